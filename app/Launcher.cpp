@@ -1,0 +1,26 @@
+#include "app/Launcher.h"
+
+#include "launcher/EnterForm.h"
+#include "platform/Forms.h"
+#include "platform/gtk/GtkBackend.h"
+
+#include <cstdio>
+
+int RunLauncher(const LauncherOptions &options) {
+    TGtkBackendOptions backend;
+    backend.Proxy = options.Proxy;
+    if (!InstallGtkBackend(backend)) {
+        std::fprintf(stderr, "tarvessa-launcher: cannot open a display\n");
+        return 1;
+    }
+    TApplication app;
+    try {
+        Application->Initialize();
+        Application->MainFormOnTaskBar = true;
+        Application->CreateForm(Form1, options.Channel);
+        Application->Run();
+    } catch (...) {
+        Application->HandleException();
+    }
+    return 0;
+}

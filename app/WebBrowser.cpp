@@ -1,0 +1,82 @@
+#include "app/WebBrowser.h"
+
+TWebBrowser::TWebBrowser(TComponent *AOwner) : TWinControl(AOwner) { SetColor(clBlack); }
+
+TWebBrowser::~TWebBrowser() {
+    if (FEngine)
+        FEngine->SetEvents(nullptr);
+}
+
+void TWebBrowser::PeerCreated() {
+    if (!FEngine)
+        SetEngine(Peer()->WebEngine());
+}
+
+void TWebBrowser::SetEngine(IWebEngine *engine) {
+    if (FEngine)
+        FEngine->SetEvents(nullptr);
+    FEngine = engine;
+    if (FEngine)
+        FEngine->SetEvents(this);
+}
+
+void TWebBrowser::Navigate(const std::string &URL) {
+    TWebRequest r;
+    r.Url = URL;
+    Navigate(r);
+}
+
+void TWebBrowser::Navigate(const TWebRequest &Request) {
+    if (FEngine)
+        FEngine->Navigate(Request);
+}
+
+void TWebBrowser::Stop() {
+    if (FEngine)
+        FEngine->Stop();
+}
+
+bool TWebBrowser::Busy() const { return FEngine && FEngine->Busy(); }
+
+std::string TWebBrowser::LocationURL() const { return FEngine ? FEngine->LocationURL() : ""; }
+
+bool TWebBrowser::BrowserVisible() const { return FEngine ? FEngine->PageVisible() : true; }
+
+void TWebBrowser::SetBrowserVisible(bool visible) {
+    if (FEngine)
+        FEngine->SetPageVisible(visible);
+}
+
+bool TWebBrowser::HasDocument() const { return FEngine && FEngine->HasDocument(); }
+
+void TWebBrowser::ExecScript(const std::string &Script) {
+    if (FEngine)
+        FEngine->RunScript(Script);
+}
+
+std::string TWebBrowser::DocumentTitle() const { return FEngine ? FEngine->Title() : ""; }
+
+void TWebBrowser::BeforeNavigate(const TWebFrame &frame, TWebRequest &request, bool &cancel) {
+    if (OnBeforeNavigate2)
+        OnBeforeNavigate2(this, frame, request, cancel);
+}
+
+void TWebBrowser::NavigateComplete(const TWebFrame &frame, const std::string &url) {
+    if (OnNavigateComplete2)
+        OnNavigateComplete2(this, frame, url);
+}
+
+void TWebBrowser::DocumentComplete(const TWebFrame &frame, const std::string &url) {
+    if (OnDocumentComplete)
+        OnDocumentComplete(this, frame, url);
+}
+
+void TWebBrowser::DownloadComplete() {
+    if (OnDownloadComplete)
+        OnDownloadComplete(this);
+}
+
+void TWebBrowser::TitleChange(const std::string &title) {
+    if (OnTitleChange)
+        OnTitleChange(this, title);
+}

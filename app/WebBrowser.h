@@ -1,0 +1,59 @@
+#pragma once
+// The browser control the forms use: a windowed control around a web engine, with the
+// operations and events the forms are written against. The engine comes from the platform
+// backend, or from a test that scripts one.
+
+#include "platform/Controls.h"
+#include "platform/WebEngine.h"
+
+#include <functional>
+#include <string>
+
+class TWebBrowser : public TWinControl, private IWebEngineEvents {
+public:
+    explicit TWebBrowser(TComponent *AOwner);
+    ~TWebBrowser() override;
+
+    // Opens an address.
+    void Navigate(const std::string &URL);
+    // Replays a request: method, body and headers as given.
+    void Navigate(const TWebRequest &Request);
+    void Stop();
+    bool Busy() const;
+    std::string LocationURL() const;
+    // The browser object's own visibility: hides the page, not the control's window.
+    bool BrowserVisible() const;
+    void SetBrowserVisible(bool visible);
+    // True when there is a page document to run scripts in.
+    bool HasDocument() const;
+    // Runs script text in the top page's window.
+    void ExecScript(const std::string &Script);
+    std::string DocumentTitle() const;
+
+    // For tests: an engine that raises the events by script.
+    void SetEngine(IWebEngine *engine);
+    IWebEngine *Engine() const { return FEngine; }
+
+    std::function<void(TObject *Sender, const TWebFrame &Frame, TWebRequest &Request,
+                       bool &Cancel)>
+        OnBeforeNavigate2;
+    std::function<void(TObject *Sender, const TWebFrame &Frame, const std::string &URL)>
+        OnNavigateComplete2;
+    std::function<void(TObject *Sender, const TWebFrame &Frame, const std::string &URL)>
+        OnDocumentComplete;
+    TNotifyEvent OnDownloadComplete;
+    std::function<void(TObject *Sender, const std::string &Text)> OnTitleChange;
+
+protected:
+    TPeerKind PeerKind() const override { return TPeerKind::Browser; }
+    void PeerCreated() override;
+
+private:
+    void BeforeNavigate(const TWebFrame &frame, TWebRequest &request, bool &cancel) override;
+    void NavigateComplete(const TWebFrame &frame, const std::string &url) override;
+    void DocumentComplete(const TWebFrame &frame, const std::string &url) override;
+    void DownloadComplete() override;
+    void TitleChange(const std::string &title) override;
+
+    IWebEngine *FEngine = nullptr;
+};

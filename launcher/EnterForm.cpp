@@ -1,0 +1,128 @@
+#include "launcher/EnterForm.h"
+
+#include "app/ChannelTable.h"
+#include "app/PageScripts.h"
+#include "launcher/LauncherRules.h"
+#include "platform/Windows.h"
+
+int ChannelId = 0;
+bool FirstBlankPage = true;
+bool GameStarted = false;
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(TComponent *Owner, int Channel) : TForm(Owner) {
+    LoadDesign();
+    ChannelId = Channel;
+    FirstBlankPage = true;
+    GameStarted = false;
+}
+
+void TForm1::FormCreate(TObject *) {
+    Application->OnMessage = [this](MSG &msg, bool &handled) { AEMessage(msg, handled); };
+    WebBrowser1->Navigate("about:blank");
+    Edit1->Hide();
+    Button1->Hide();
+    if (ChannelId == 0) {
+        WebBrowser1->Navigate("about:blank");
+        Edit1->Show();
+        Button1->Show();
+    } else {
+        std::string start = StartPageAddress(ChannelId, kDefaultAdapterText);
+        if (!start.empty()) {
+            WebBrowser1->Navigate(start);
+            // The task bar shows the caption, since the window has no title bar.
+            if (ChannelId == 974)
+                SetCaption("Tarvo");
+        }
+    }
+}
+
+void TForm1::AEMessage(MSG &Msg, bool &Handled) {
+    bool ctrl = Msg.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0;
+    bool inBrowser = Msg.message != WM_KEYDOWN && IsChild(WebBrowser1->Handle(), Msg.hwnd);
+    if (LauncherHookDrops(Msg.message, Msg.wParam, Msg.lParam, ctrl, inBrowser))
+        Handled = true;
+}
+
+void TForm1::WndProc(TMessage &Message) {
+    if (Message.Msg == WM_NCHITTEST) {
+        if (auto ht = LauncherHitTest(GetXLParam(Message.LParam), GetYLParam(Message.LParam),
+                                      BoundsRect())) {
+            Message.Result = *ht;
+            return;
+        }
+    }
+    TForm::WndProc(Message);
+}
+
+void TForm1::RunPageScript(const std::string &Script) {
+    if (!WebBrowser1->HasDocument())
+        return;
+    WebBrowser1->ExecScript(Script);
+}
+
+void TForm1::Button1Click(TObject *) { WebBrowser1->Navigate(Edit1->Text()); }
+
+void TForm1::Image1Click(TObject *) {}
+
+void TForm1::WebBrowser1BeforeNavigate2(TObject *, const TWebFrame &, TWebRequest &, bool &) {}
+
+void TForm1::WebBrowser1NavigateComplete2(TObject *, const TWebFrame &, const std::string &URL) {
+    // The first blank page gets the loading text; later blank pages stay empty.
+    if (FirstBlankPage && URL == "about:blank") {
+        RunPageScript(kLoadingTextScript);
+        RunPageScript(kPageBackgroundScript);
+        RunPageScript(kNoScrollScript);
+        FirstBlankPage = false;
+        return;
+    }
+}
+
+void TForm1::WebBrowser1DocumentComplete(TObject *, const TWebFrame &, const std::string &) {
+    if (GameStarted)
+        return;
+    if (WebBrowser1->Busy())
+        return;
+    RunPageScript(kPageBackgroundScript);
+    WebBrowser1->SetLeft(-3);
+}
+
+void TForm1::WebBrowser1DownloadComplete(TObject *) {
+    if (ChannelId != 10)
+        return;
+    if (WebBrowser1->Busy())
+        return;
+    RunPageScript(HideRootOverflowScript());
+}
+
+void TForm1::WebBrowser1TitleChange(TObject *, const std::string &) {}
+
+void TForm1::WebBrowser1Enter(TObject *) {}
+
+void TForm1::OpenPortal(std::string_view address) { RunPageScript(PortalScript(address)); }
+
+void TForm1::GraphicControl11Click(TObject *) {
+    WebBrowser1->Stop();
+    Close();
+    Application->Destroying();
+}
+
+void TForm1::GraphicControl1Click(TObject *) {
+    if (const ChannelRow *row = FindChannelRow(ChannelId))
+        OpenPortal(row->OfficialSiteLink);
+}
+
+void TForm1::GraphicControl13Click(TObject *) {
+    if (const ChannelRow *row = FindChannelRow(ChannelId))
+        OpenPortal(row->RechargeLink);
+}
+
+void TForm1::GraphicControl14Click(TObject *) {
+    if (const ChannelRow *row = FindChannelRow(ChannelId))
+        OpenPortal(row->ServiceLink);
+}
+
+void TForm1::GraphicControl15Click(TObject *) {
+    if (const ChannelRow *row = FindChannelRow(ChannelId))
+        OpenPortal(row->ForumLink);
+}

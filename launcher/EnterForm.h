@@ -1,0 +1,64 @@
+#pragma once
+// The launcher window: the operator's login page in a shaped, borderless window, with the
+// portal and close buttons above it and, in manual mode, an address box.
+
+#include "app/WebBrowser.h"
+#include "controls/MyImage.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
+// Launcher state, process-wide and written only on the GUI thread.
+extern int ChannelId;        // the channel this build serves; set once by the constructor
+extern bool FirstBlankPage;  // the first blank page has not had its loading text yet
+extern bool GameStarted;     // a navigation has been handed to the game window
+
+class TForm1 : public TForm {
+public:
+    // The channel comes from the build in the program; tests construct other channels.
+    TForm1(TComponent *Owner, int Channel);
+
+    TImage *Image1 = nullptr;
+    TWebBrowser *WebBrowser1 = nullptr;
+    TPanel *Panel1 = nullptr;
+    TPanel *Panel_CloseBtn = nullptr;
+    TGraphicControl1 *GraphicControl11 = nullptr;
+    TGraphicControl1 *GraphicControl12 = nullptr;
+    TPanel *Btn_YXGW_Panel = nullptr;
+    TPanel *Btn_KSCZ_Panel = nullptr;
+    TGraphicControl1 *GraphicControl13 = nullptr;
+    TPanel *Panel2 = nullptr;
+    TGraphicControl1 *GraphicControl14 = nullptr;
+    TPanel *Panel3 = nullptr;
+    TGraphicControl1 *GraphicControl15 = nullptr;
+    TEdit *Edit1 = nullptr;
+    TButton *Button1 = nullptr;
+    TLabel *Label1 = nullptr;
+
+    void FormCreate(TObject *Sender);
+    void AEMessage(MSG &Msg, bool &Handled);
+    void WndProc(TMessage &Message) override;
+    void RunPageScript(const std::string &Script);
+    void Button1Click(TObject *Sender);
+    void Image1Click(TObject *Sender);
+    void WebBrowser1BeforeNavigate2(TObject *Sender, const TWebFrame &pDisp, TWebRequest &Request,
+                                    bool &Cancel);
+    void WebBrowser1NavigateComplete2(TObject *Sender, const TWebFrame &pDisp,
+                                      const std::string &URL);
+    void WebBrowser1DocumentComplete(TObject *Sender, const TWebFrame &pDisp,
+                                     const std::string &URL);
+    void WebBrowser1DownloadComplete(TObject *Sender);
+    void WebBrowser1TitleChange(TObject *Sender, const std::string &Text);
+    void WebBrowser1Enter(TObject *Sender);
+
+    void GraphicControl11Click(TObject *Sender);
+    void GraphicControl1Click(TObject *Sender);
+    void GraphicControl13Click(TObject *Sender);
+    void GraphicControl14Click(TObject *Sender);
+    void GraphicControl15Click(TObject *Sender);
+
+private:
+    void LoadDesign();
+    void OpenPortal(std::string_view ChannelRowColumn);
+};
+
+extern TForm1 *Form1;

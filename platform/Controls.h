@@ -1,0 +1,176 @@
+#pragma once
+// Controls: windowless graphic controls that draw on their parent, and windowed controls
+// that own a native peer. Bounds and visibility live here; the peer mirrors them.
+
+#include "platform/Backend.h"
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TWinControl;
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+using TMouseEvent = std::function<void(TObject *Sender, TMouseButton Button, TShiftState Shift,
+                                       int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject *Sender, TShiftState Shift, int X, int Y)>;
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent *AOwner);
+    ~TControl() override;
+
+    TWinControl *Parent() const { return FParent; }
+    virtual void SetParent(TWinControl *parent);
+
+    int Left() const { return FBounds.Left; }
+    int Top() const { return FBounds.Top; }
+    int Width() const { return FBounds.Width(); }
+    int Height() const { return FBounds.Height(); }
+    TRect BoundsRect() const { return FBounds; }
+    TRect ClientRect() const { return TRect{0, 0, Width(), Height()}; }
+    virtual void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
+    void SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
+    void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
+    void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool visible);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible and every parent visible too.
+    bool Showing() const;
+
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign align);
+
+    // Screen position of a point in this control's coordinates.
+    TPoint ClientToScreen(TPoint p) const;
+    TPoint ClientOrigin() const { return ClientToScreen({0, 0}); }
+
+    // A paint request for the control's area.
+    virtual void Invalidate();
+
+    // Published pointer events, assigned by forms.
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+
+    // Pointer notifications, raised by the parent's dispatch in this control's coordinates.
+    // The defaults call the published events above.
+    virtual void MouseEnter();
+    virtual void MouseLeave();
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void Click();
+    virtual void DblClick();
+
+    virtual bool IsWindowed() const { return false; }
+
+protected:
+    virtual void BoundsChanged(const TRect & /*old*/) {}
+    virtual void VisibleChanged() {}
+
+private:
+    TWinControl *FParent = nullptr;
+    TRect FBounds{};
+    bool FVisible = true;
+    TAlign FAlign = TAlign::alNone;
+};
+
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent *AOwner);
+    // The parent's canvas pointed at this control's bounds. Never null: without a parent
+    // window the drawing goes nowhere.
+    TCanvas &Canvas();
+    virtual void Paint() {}
+};
+
+struct TPadding {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent *AOwner);
+    ~TWinControl() override;
+
+    bool IsWindowed() const override { return true; }
+    IControlPeer *Peer() const { return FPeer.get(); }
+    HWND Handle() const { return FPeer ? FPeer->Handle() : nullptr; }
+
+    const std::vector<TControl *> &Controls() const { return FControls; }
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor c);
+    TPadding Padding;
+
+    void SetParent(TWinControl *parent) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool visible) override;
+    void Invalidate() override;
+    void InvalidateRect(const TRect &r);
+    void Update();
+
+    void SetFocus();
+    bool Focused() const;
+    TNotifyEvent OnEnter;
+
+    // Lays aligned children out in the client area less the padding.
+    void Realign();
+
+    // The drawing canvas: the peer's, or one a test supplies.
+    TCanvas &Canvas();
+    void SetCanvas(TCanvas *canvas) { FCanvasOverride = canvas; }
+
+    // Paints the background and the windowless children that meet the area.
+    virtual void PaintWindow(TCanvas &canvas, const TRect &area);
+
+    // Pointer input on this window's own surface (not on child windows), in client
+    // coordinates. Windowless children get it first; the window itself gets the rest.
+    void DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void DispatchMouseMove(TShiftState shift, int x, int y);
+    void DispatchMouseLeave();
+    // The second press of a double click: the control under the pointer gets DblClick.
+    void DispatchDblClick(int x, int y);
+    // The topmost visible windowless child under the point, or null.
+    TControl *GraphicAt(int x, int y) const;
+
+    // Called by the backend when the focus enters the native window.
+    void FocusEntered();
+
+protected:
+    virtual TPeerKind PeerKind() const { return TPeerKind::Panel; }
+    // Creates the native peer when a backend exists and the parent has one; forms call it
+    // from their constructor.
+    void CreatePeer(TPeerKind kind);
+    virtual void PeerCreated() {}
+    void BoundsChanged(const TRect &old) override;
+
+private:
+    friend class TControl;
+    void InsertControl(TControl *c);
+    void RemoveControl(TControl *c);
+
+    std::unique_ptr<IControlPeer> FPeer;
+    std::vector<TControl *> FControls;
+    TColor FColor = clBtnFace;
+    TCanvas *FCanvasOverride = nullptr;
+    TControl *FHover = nullptr;
+    TControl *FCapture = nullptr;
+    bool FSelfPressed = false;
+    bool FRealigning = false;
+};

@@ -1,0 +1,204 @@
+#include "platform/Forms.h"
+
+#include "platform/Windows.h"
+
+TApplication *Application = nullptr;
+
+// ---------------------------------------------------------------------------------------------
+TForm::TForm(TComponent *AOwner) : TWinControl(AOwner) {
+    TControl::SetVisible(false);
+    SetBounds(0, 0, 640, 480);
+    CreatePeer(TPeerKind::Form);
+}
+
+TForm::~TForm() {
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::SetCaption(const std::string &caption) {
+    FCaption = caption;
+    if (Peer())
+        Peer()->SetText(caption);
+}
+
+void TForm::SetTransparentColor(bool enabled, TColor key) {
+    FColorKey = enabled;
+    FColorKeyValue = key;
+    if (Peer())
+        Peer()->SetColorKey(enabled, key);
+}
+
+void TForm::SetMinSize(int width, int height) {
+    FMinWidth = width;
+    FMinHeight = height;
+    if (Peer())
+        Peer()->SetMinSize(width, height);
+    SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    if (width < FMinWidth)
+        width = FMinWidth;
+    if (height < FMinHeight)
+        height = FMinHeight;
+    TWinControl::SetBounds(left, top, width, height);
+}
+
+void TForm::BoundsChanged(const TRect &old) {
+    if (FFromPeer) {
+        if (old.Width() != Width() || old.Height() != Height())
+            Realign();
+    } else {
+        TWinControl::BoundsChanged(old);
+    }
+    if ((old.Width() != Width() || old.Height() != Height()) && OnResize)
+        Application->SafeCall([&] { OnResize(this); });
+}
+
+void TForm::SetVisible(bool visible) {
+    if (visible && !FShownOnce) {
+        FShownOnce = true;
+        if (Position == TPosition::poScreenCenter) {
+            TRect s = GetScreenRect();
+            SetBounds(s.Left + (s.Width() - Width()) / 2, s.Top + (s.Height() - Height()) / 2,
+                      Width(), Height());
+        }
+    }
+    TWinControl::SetVisible(visible);
+}
+
+void TForm::Close() {
+    if (Application && Application->MainForm() == this) {
+        Hide();
+        Application->Terminate();
+    } else {
+        Hide();
+    }
+}
+
+void TForm::Minimize() {
+    if (Peer())
+        Peer()->Minimize();
+}
+
+void TForm::WndProc(TMessage &message) {
+    switch (message.Msg) {
+    case WM_NCHITTEST:
+        message.Result = HTCLIENT;
+        break;
+    case WM_SYSCOMMAND:
+        if ((message.WParam & 0xFFF0) == SC_MOVE && Peer())
+            Peer()->BeginMoveDrag();
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT TForm::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
+    TMessage m{msg, wParam, lParam, 0};
+    WndProc(m);
+    return m.Result;
+}
+
+void TForm::DoCreate() {
+    if (!OnCreate)
+        return;
+    try {
+        OnCreate(this);
+    } catch (...) {
+        if (Application)
+            Application->HandleException();
+        else
+            throw;
+    }
+}
+
+void TForm::NativeMoved(int left, int top) {
+    FFromPeer = true;
+    TWinControl::SetBounds(left, top, Width(), Height());
+    FFromPeer = false;
+}
+
+void TForm::NativeResized(int width, int height) {
+    FFromPeer = true;
+    TWinControl::SetBounds(Left(), Top(), width, height);
+    FFromPeer = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+TApplication::TApplication() : TComponent(nullptr) { Application = this; }
+
+TApplication::~TApplication() {
+    // Forms are freed first (as owned components) while Application still answers them.
+    while (!Components().empty())
+        delete Components().back();
+    Application = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::FormCreated(TForm *form) {
+    if (!FMainForm)
+        FMainForm = form;
+    form->DoCreate();
+    if (form->DesignVisible)
+        form->Show();
+}
+
+void TApplication::Run() {
+    if (FTerminated)
+        return;
+    if (IBackend *b = Backend())
+        b->RunLoop();
+}
+
+void TApplication::Terminate() {
+    if (FTerminated)
+        return;
+    FTerminated = true;
+    if (IBackend *b = Backend())
+        b->QuitLoop();
+}
+
+void TApplication::ProcessMessages() {
+    if (IBackend *b = Backend())
+        b->ProcessMessages();
+}
+
+bool TApplication::HookMessage(MSG &msg) {
+    if (!OnMessage)
+        return false;
+    bool handled = false;
+    try {
+        OnMessage(msg, handled);
+    } catch (...) {
+        HandleException();
+    }
+    return handled;
+}
+
+void TApplication::ShowException(const std::exception &e) {
+    std::string text = e.what();
+    if (!text.empty() && text.back() != '.')
+        text += '.';
+    if (IBackend *b = Backend())
+        b->ShowError(Title, text);
+    else
+        OutputDebugString(text.c_str());
+}
+
+void TApplication::HandleException() {
+    try {
+        throw;
+    } catch (const EAbort &) {
+        // A silent abort leaves the handler and shows nothing.
+    } catch (const Exception &e) {
+        ShowException(e);
+    } catch (const std::exception &e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(Exception(""));
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+// Forms and the application object: form creation in order, the message loop with its one
+// message hook, and the standard exception dialog.
+
+#include "platform/Controls.h"
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class TBorderStyle { bsNone, bsDialog, bsSizeable };
+enum class TPosition { poDesigned, poScreenCenter };
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent *AOwner);
+    ~TForm() override;
+
+    const std::string &Caption() const { return FCaption; }
+    void SetCaption(const std::string &caption);
+
+    TBorderStyle BorderStyle = TBorderStyle::bsNone;
+    TPosition Position = TPosition::poDesigned;
+    // Whether the design shows the form once it has been created.
+    bool DesignVisible = false;
+    // Every pixel of exactly this colour is see-through and lets pointer input through.
+    void SetTransparentColor(bool enabled, TColor key);
+    bool TransparentColor() const { return FColorKey; }
+    TColor TransparentColorValue() const { return FColorKeyValue; }
+    void SetMinSize(int width, int height);
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnResize;
+
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool visible) override;
+    void Close();
+    void Minimize();
+
+    // The window procedure. The default answers hit tests with HTCLIENT and turns a move
+    // system command into the desktop's move drag.
+    virtual void WndProc(TMessage &message);
+    LRESULT Perform(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // Runs the creation handler; an exception in it is shown and the rest of it skipped.
+    void DoCreate();
+
+    // Backend notifications: the desktop moved or resized the window.
+    void NativeMoved(int left, int top);
+    void NativeResized(int width, int height);
+    // Pointer press on the form's own surface at a screen position: hit test first.
+    // Returns the answer; the backend starts a drag for caption and border answers.
+    LRESULT HitTestAt(int screenX, int screenY) { return Perform(WM_NCHITTEST, 0, MakePointLParam(screenX, screenY)); }
+
+protected:
+    void BoundsChanged(const TRect &old) override;
+
+private:
+    std::string FCaption;
+    bool FColorKey = false;
+    TColor FColorKeyValue = clBlue;
+    int FMinWidth = 0;
+    int FMinHeight = 0;
+    bool FShownOnce = false;
+    bool FFromPeer = false;
+};
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize();
+    bool MainFormOnTaskBar = false;
+    std::string Title = "Tarvessa";
+
+    // Creates a form owned by the application, runs its creation handler and shows it when
+    // its design says so. The first form created is the main form.
+    template <class T, class... Args> void CreateForm(T *&ref, Args &&...args) {
+        ref = new T(this, std::forward<Args>(args)...);
+        FormCreated(ref);
+    }
+
+    TForm *MainForm() const { return FMainForm; }
+    void Run();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    void ProcessMessages();
+
+    // The message hook, called for every queued message before it is dispatched.
+    std::function<void(MSG &, bool &Handled)> OnMessage;
+    // Called by the backend; true when the hook handled (dropped) the message.
+    bool HookMessage(MSG &msg);
+
+    void ShowException(const std::exception &e);
+    // Shows the exception in flight, the way the loop does for an escaping handler.
+    void HandleException();
+
+    // Runs a handler from the native side: exceptions are shown, never propagated into
+    // the toolkit.
+    template <class F> void SafeCall(F &&f) {
+        try {
+            f();
+        } catch (...) {
+            HandleException();
+        }
+    }
+
+private:
+    void FormCreated(TForm *form);
+    TForm *FMainForm = nullptr;
+    bool FTerminated = false;
+};
+
+extern TApplication *Application;

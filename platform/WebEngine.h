@@ -1,0 +1,56 @@
+#pragma once
+// What the program needs of an embedded web engine. One engine instance lives inside a
+// browser control's native window; the engine raises its events on the GUI thread.
+
+#include <string>
+
+// A navigation as the program sees it: where to, with which method, body and headers.
+// Headers are "Name: value" lines, each ended by CRLF.
+struct TWebRequest {
+    std::string Url;
+    int Flags = 0;
+    std::string TargetFrameName;
+    std::string Method = "GET";
+    // Raw request body; empty for requests without one. Never logged.
+    std::string PostData;
+    std::string Headers;
+};
+
+// Identifies the frame a navigation or document belongs to.
+struct TWebFrame {
+    const void *Id = nullptr;
+    bool IsTop = true;
+};
+
+class IWebEngineEvents {
+public:
+    virtual ~IWebEngineEvents() = default;
+    // Before every navigation of the page or of a frame; setting cancel keeps the engine
+    // from making it. Navigate and Stop may be called from inside.
+    virtual void BeforeNavigate(const TWebFrame &frame, TWebRequest &request, bool &cancel) = 0;
+    // A navigation has been committed (or has ended on an error page).
+    virtual void NavigateComplete(const TWebFrame &frame, const std::string &url) = 0;
+    // A document or frame has finished loading.
+    virtual void DocumentComplete(const TWebFrame &frame, const std::string &url) = 0;
+    // A load of the top page has ended: finished, stopped or failed.
+    virtual void DownloadComplete() = 0;
+    virtual void TitleChange(const std::string &title) = 0;
+};
+
+class IWebEngine {
+public:
+    virtual ~IWebEngine() = default;
+    virtual void SetEvents(IWebEngineEvents *events) = 0;
+    virtual void Navigate(const TWebRequest &request) = 0;
+    virtual void Stop() = 0;
+    virtual bool Busy() const = 0;
+    virtual std::string LocationURL() const = 0;
+    virtual std::string Title() const = 0;
+    // True once a document exists to run scripts in.
+    virtual bool HasDocument() const = 0;
+    // Runs script text in the top page. Scripts run in the order they were given.
+    virtual void RunScript(const std::string &script) = 0;
+    // Hides or shows the page itself (not the control's window).
+    virtual void SetPageVisible(bool visible) = 0;
+    virtual bool PageVisible() const = 0;
+};

@@ -1,0 +1,277 @@
+#include "platform/gtk/GtkBackend.h"
+
+#include "platform/Forms.h"
+#include "platform/gtk/GtkPeers.h"
+
+#include <cctype>
+#include <cstdio>
+
+std::unique_ptr<IControlPeer> CreateGtkPeer(TWinControl *control, TPeerKind kind);
+
+namespace {
+
+TGtkBackendOptions gOptions;
+guint gEventState = 0; // modifier state of the event being dispatched
+
+// Virtual-key code of a key event, read from the unshifted key so that Ctrl+Shift+N is
+// still the N key.
+int VirtualKeyOf(const GdkEventKey *e) {
+    guint keyval = e->keyval;
+    GdkKeymap *keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+    guint plain = 0;
+    if (gdk_keymap_translate_keyboard_state(keymap, e->hardware_keycode, GdkModifierType(0),
+                                            e->group, &plain, nullptr, nullptr, nullptr))
+        keyval = plain;
+    if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z)
+        return int('A' + (keyval - GDK_KEY_a));
+    if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z)
+        return int(keyval);
+    if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9)
+        return int(keyval);
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24)
+        return VK_F1 + int(keyval - GDK_KEY_F1);
+    switch (keyval) {
+    case GDK_KEY_BackSpace:
+        return VK_BACK;
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+        return VK_TAB;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+        return VK_RETURN;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R:
+        return VK_SHIFT;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R:
+        return VK_CONTROL;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R:
+        return VK_MENU;
+    case GDK_KEY_Escape:
+        return VK_ESCAPE;
+    case GDK_KEY_space:
+        return VK_SPACE;
+    case GDK_KEY_Left:
+        return VK_LEFT;
+    case GDK_KEY_Up:
+        return VK_UP;
+    case GDK_KEY_Right:
+        return VK_RIGHT;
+    case GDK_KEY_Down:
+        return VK_DOWN;
+    case GDK_KEY_Delete:
+        return VK_DELETE;
+    case GDK_KEY_Menu:
+        return 0x5D;
+    default:
+        return int(keyval & 0xFF);
+    }
+}
+
+GtkWidget *WidgetOfWindow(GdkWindow *w) {
+    gpointer data = nullptr;
+    if (w)
+        gdk_window_get_user_data(w, &data);
+    return GTK_IS_WIDGET(data) ? GTK_WIDGET(data) : nullptr;
+}
+
+// The window a message is aimed at: keys go to the focused widget of the top-level window,
+// pointer input to the widget under the pointer.
+HWND TargetOf(GdkEvent *event) {
+    GtkWidget *w = WidgetOfWindow(event->any.window);
+    if (!w)
+        return nullptr;
+    if (event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) {
+        GtkWidget *top = gtk_widget_get_toplevel(w);
+        if (GTK_IS_WINDOW(top))
+            if (GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(top)))
+                return reinterpret_cast<HWND>(focus);
+    }
+    return reinterpret_cast<HWND>(w);
+}
+
+bool MessageOf(GdkEvent *event, MSG &msg) {
+    msg.hwnd = TargetOf(event);
+    msg.time = gdk_event_get_time(event);
+    double rx = 0, ry = 0;
+    if (gdk_event_get_root_coords(event, &rx, &ry))
+        msg.pt = {int(rx), int(ry)};
+    switch (event->type) {
+    case GDK_KEY_PRESS:
+        msg.message = WM_KEYDOWN;
+        msg.wParam = WPARAM(VirtualKeyOf(&event->key));
+        msg.lParam = LPARAM(1) | (LPARAM(event->key.hardware_keycode & 0xFF) << 16);
+        return true;
+    case GDK_KEY_RELEASE:
+        msg.message = WM_KEYUP;
+        msg.wParam = WPARAM(VirtualKeyOf(&event->key));
+        msg.lParam = LPARAM(1) | (LPARAM(event->key.hardware_keycode & 0xFF) << 16) |
+                     LPARAM(0xC0000000u);
+        return true;
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE: {
+        bool dbl = event->type == GDK_2BUTTON_PRESS;
+        bool up = event->type == GDK_BUTTON_RELEASE;
+        switch (event->button.button) {
+        case 1:
+            msg.message = up ? WM_LBUTTONUP : dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+            break;
+        case 2:
+            msg.message = up ? WM_MBUTTONUP : dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+            break;
+        case 3:
+            msg.message = up ? WM_RBUTTONUP : dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+            break;
+        default:
+            return false;
+        }
+        msg.lParam = MakePointLParam(int(event->button.x), int(event->button.y));
+        return true;
+    }
+    case GDK_MOTION_NOTIFY:
+        msg.message = WM_MOUSEMOVE;
+        msg.lParam = MakePointLParam(int(event->motion.x), int(event->motion.y));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EventHook(GdkEvent *event, gpointer) {
+    MSG msg;
+    if (Application && MessageOf(event, msg)) {
+        GdkModifierType state;
+        guint saved = gEventState;
+        if (gdk_event_get_state(event, &state))
+            gEventState = state;
+        bool handled = Application->HookMessage(msg);
+        gEventState = saved;
+        if (handled)
+            return;
+    }
+    gtk_main_do_event(event);
+}
+
+class TGtkBackend final : public IBackend {
+public:
+    std::unique_ptr<IControlPeer> CreatePeer(TWinControl *control, TPeerKind kind) override {
+        return CreateGtkPeer(control, kind);
+    }
+
+    bool DecodePng(std::string_view bytes, TBitmap &into) override {
+        GdkPixbufLoader *loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+        if (!loader)
+            return false;
+        bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar *>(bytes.data()),
+                                          bytes.size(), nullptr) &&
+                  gdk_pixbuf_loader_close(loader, nullptr);
+        GdkPixbuf *pb = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+        if (pb) {
+            int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
+            int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
+            bool alpha = gdk_pixbuf_get_has_alpha(pb);
+            const guchar *src = gdk_pixbuf_read_pixels(pb);
+            std::vector<std::uint32_t> px(std::size_t(w) * h);
+            for (int y = 0; y < h; ++y) {
+                const guchar *p = src + std::size_t(y) * stride;
+                for (int x = 0; x < w; ++x, p += n) {
+                    std::uint32_t a = alpha ? p[3] : 255;
+                    std::uint32_t r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
+                    px[std::size_t(y) * w + x] = (a << 24) | (r << 16) | (g << 8) | b;
+                }
+            }
+            into.ReplacePixels(w, h, std::move(px));
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            gdk_pixbuf_loader_close(loader, nullptr);
+        g_object_unref(loader);
+        return ok;
+    }
+
+    void RunLoop() override {
+        if (!Application->Terminated())
+            gtk_main();
+    }
+    void QuitLoop() override {
+        if (gtk_main_level() > 0)
+            gtk_main_quit();
+    }
+    void ProcessMessages() override {
+        while (gtk_events_pending())
+            gtk_main_iteration_do(FALSE);
+    }
+
+    void ShowError(const std::string &title, const std::string &text) override {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        GtkWidget *d = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                              GTK_BUTTONS_OK, "%s", text.c_str());
+        gtk_window_set_title(GTK_WINDOW(d), title.c_str());
+        gtk_dialog_run(GTK_DIALOG(d));
+        gtk_widget_destroy(d);
+    }
+
+    TRect ScreenRect() override {
+        GdkRectangle r{0, 0, 1024, 768};
+        if (GdkMonitor *m = CompatPrimaryMonitor())
+            gdk_monitor_get_geometry(m, &r);
+        return Bounds(r.x, r.y, r.width, r.height);
+    }
+    TRect WorkArea() override {
+        GdkRectangle r{0, 0, 1024, 768};
+        if (GdkMonitor *m = CompatPrimaryMonitor())
+            gdk_monitor_get_workarea(m, &r);
+        return Bounds(r.x, r.y, r.width, r.height);
+    }
+
+    short GetKeyState(int vk) override {
+        guint state = gEventState;
+        if (!state) {
+            GdkKeymap *km = gdk_keymap_get_for_display(gdk_display_get_default());
+            state = gdk_keymap_get_modifier_state(km);
+        }
+        guint mask = vk == VK_CONTROL ? GDK_CONTROL_MASK
+                     : vk == VK_SHIFT ? GDK_SHIFT_MASK
+                     : vk == VK_MENU  ? GDK_MOD1_MASK
+                                      : 0;
+        return (state & mask) ? short(-32768) : short(0);
+    }
+
+    bool IsChild(HWND parent, HWND child) override {
+        auto *p = reinterpret_cast<GtkWidget *>(parent);
+        auto *c = reinterpret_cast<GtkWidget *>(child);
+        return GTK_IS_WIDGET(p) && GTK_IS_WIDGET(c) && p != c && gtk_widget_is_ancestor(c, p);
+    }
+
+    TPoint CursorPos() override {
+        GdkSeat *seat = gdk_display_get_default_seat(gdk_display_get_default());
+        int x = 0, y = 0;
+        gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
+        return {x, y};
+    }
+
+    void DebugOutput(const char *text) override {
+        // Standard error is where a desktop program's trace goes here; the journal picks it
+        // up for programs started by the session.
+        std::fprintf(stderr, "%s\n", text);
+        std::fflush(stderr);
+    }
+};
+
+TGtkBackend gBackend;
+
+} // namespace
+
+const TGtkBackendOptions &GtkBackendOptions() { return gOptions; }
+
+bool InstallGtkBackend(const TGtkBackendOptions &options) {
+    gOptions = options;
+    if (!gtk_init_check(nullptr, nullptr))
+        return false;
+    gdk_event_handler_set(EventHook, nullptr, nullptr);
+    SetBackend(&gBackend);
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The GTK 3 + WebKitGTK backend.
+//
+// Implements: native peers for forms (borderless top-level windows with a colour key that
+// becomes an input and bounding shape), panels and form surfaces (a backing surface that
+// windowless controls paint into, so drawing "at once" from pointer handlers needs no paint
+// cycle), edit boxes, push buttons and the browser control; the application message hook
+// (every GDK event becomes a MSG before GTK dispatches it); hit-test driven move and resize
+// drags; PNG decoding; the exception dialog; the work area, key state and window ancestry.
+// Does not yet: popup menus, tray icons, modal dialogs of our own, check or list boxes.
+//
+// This header is toolkit-free so the program's entry can install the backend.
+
+#include <string>
+
+struct TGtkBackendOptions {
+    // Folder name under the user's data and cache homes for cookies, cache and storage.
+    std::string ProfileName = "tarvessa-launcher";
+    // An HTTP proxy for every web request ("http://127.0.0.1:PORT"); empty for the
+    // desktop's own settings. Used by the development host to serve a demo site.
+    std::string Proxy;
+    // Keep the engine's web-content sandbox on; only a container that cannot run it may
+    // switch it off.
+    bool Sandbox = true;
+};
+
+// Initialises GTK and makes this the platform backend. Returns false without a display.
+bool InstallGtkBackend(const TGtkBackendOptions &options = {});

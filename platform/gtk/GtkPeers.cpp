@@ -1,0 +1,571 @@
+#include "platform/gtk/GtkPeers.h"
+
+#include "platform/ColorKey.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
+#include <cmath>
+
+namespace {
+
+void SetSourceColor(cairo_t *cr, TColor c) {
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+// Wraps a bitmap's own pixels in a cairo surface once and keeps it with the bitmap, so
+// drawing a skin again costs no allocation.
+cairo_surface_t *SurfaceOf(const TBitmap &bmp) {
+    auto &cache = const_cast<TBitmap &>(bmp).NativeCache;
+    if (!cache) {
+        cairo_surface_t *s = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char *>(const_cast<TBitmap &>(bmp).Data()),
+            CAIRO_FORMAT_ARGB32, bmp.Width(), bmp.Height(), bmp.Width() * 4);
+        cache = std::shared_ptr<void>(s, [](void *p) {
+            cairo_surface_destroy(static_cast<cairo_surface_t *>(p));
+        });
+    }
+    return static_cast<cairo_surface_t *>(cache.get());
+}
+
+void ClipTo(cairo_t *cr, const TRect &clip) {
+    cairo_rectangle(cr, clip.Left, clip.Top, clip.Width(), clip.Height());
+    cairo_clip(cr);
+}
+
+TShiftState ShiftOf(guint state, bool dbl = false) {
+    TShiftState s;
+    s.Shift = state & GDK_SHIFT_MASK;
+    s.Ctrl = state & GDK_CONTROL_MASK;
+    s.Alt = state & GDK_MOD1_MASK;
+    s.Left = state & GDK_BUTTON1_MASK;
+    s.Middle = state & GDK_BUTTON2_MASK;
+    s.Right = state & GDK_BUTTON3_MASK;
+    s.Double = dbl;
+    return s;
+}
+
+bool ButtonOf(guint button, TMouseButton &out) {
+    switch (button) {
+    case 1:
+        out = TMouseButton::mbLeft;
+        return true;
+    case 2:
+        out = TMouseButton::mbMiddle;
+        return true;
+    case 3:
+        out = TMouseButton::mbRight;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+void TCairoCanvas::Shown(const TRect &r) {
+    cairo_surface_flush(FSurface);
+    if (!InPaint && FWidget)
+        gtk_widget_queue_draw_area(FWidget, r.Left, r.Top, r.Width(), r.Height());
+}
+
+void TCairoCanvas::DoDrawBitmap(const TRect &dest, const TBitmap &bmp, bool stretch,
+                                const TRect &clip) {
+    cairo_save(FCr);
+    ClipTo(FCr, clip);
+    cairo_translate(FCr, dest.Left, dest.Top);
+    if (stretch)
+        cairo_scale(FCr, double(dest.Width()) / bmp.Width(), double(dest.Height()) / bmp.Height());
+    cairo_set_source_surface(FCr, SurfaceOf(bmp), 0, 0);
+    if (stretch)
+        cairo_pattern_set_filter(cairo_get_source(FCr), CAIRO_FILTER_GOOD);
+    cairo_rectangle(FCr, 0, 0, bmp.Width(), bmp.Height());
+    cairo_fill(FCr);
+    cairo_restore(FCr);
+    Shown(Intersect(dest, clip));
+}
+
+void TCairoCanvas::DoDrawKeyed(const TRect &dest, const TBitmap &bmp, TColor key, TColor fill,
+                               const TRect &clip) {
+    cairo_surface_flush(FSurface);
+    unsigned char *data = cairo_image_surface_get_data(FSurface);
+    int stride = cairo_image_surface_get_stride(FSurface);
+    int sw = cairo_image_surface_get_width(FSurface), sh = cairo_image_surface_get_height(FSurface);
+    TRect area = Intersect(Intersect(dest, clip), TRect{0, 0, sw, sh});
+    std::uint32_t fillPx = 0xFF000000u | (std::uint32_t(GetRValue(fill)) << 16) |
+                           (std::uint32_t(GetGValue(fill)) << 8) | GetBValue(fill);
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        auto *row = reinterpret_cast<std::uint32_t *>(data + std::size_t(y) * stride);
+        for (int x = area.Left; x < area.Right; ++x) {
+            int bx = x - dest.Left, by = y - dest.Top;
+            row[x] = bmp.PixelColor(bx, by) == key ? fillPx : (bmp.Pixel(bx, by) | 0xFF000000u);
+        }
+    }
+    cairo_surface_mark_dirty(FSurface);
+    Shown(area);
+}
+
+void TCairoCanvas::DoFillRect(const TRect &r, TColor color) {
+    cairo_save(FCr);
+    SetSourceColor(FCr, color);
+    cairo_set_operator(FCr, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(FCr, r.Left, r.Top, r.Width(), r.Height());
+    cairo_fill(FCr);
+    cairo_restore(FCr);
+    Shown(r);
+}
+
+void TCairoCanvas::DoTextOut(int x, int y, const std::string &text, const TFont &font,
+                             const TRect &clip) {
+    cairo_save(FCr);
+    ClipTo(FCr, clip);
+    PangoLayout *layout = pango_cairo_create_layout(FCr);
+    // The designs name a Windows face; the CJK family behind it keeps Chinese captions legible.
+    std::string family = font.Name + ", Noto Sans CJK SC, sans-serif";
+    PangoFontDescription *desc = pango_font_description_from_string(family.c_str());
+    pango_font_description_set_absolute_size(desc, std::abs(font.Height) * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    SetSourceColor(FCr, font.Color);
+    cairo_move_to(FCr, x, y);
+    pango_cairo_show_layout(FCr, layout);
+    pango_font_description_free(desc);
+    g_object_unref(layout);
+    cairo_restore(FCr);
+    Shown(clip);
+}
+
+// ---------------------------------------------------------------------------------------------
+TGtkPeer::TGtkPeer(TWinControl *control, GtkWidget *outer, GtkWidget *surface)
+    : FControl(control), FOuter(outer), FSurface(surface), FDirty(cairo_region_create()) {
+    g_object_ref_sink(FOuter);
+    if (FSurface) {
+        gtk_widget_add_events(FSurface, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                            GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                            GDK_ENTER_NOTIFY_MASK);
+        g_signal_connect(FSurface, "draw", G_CALLBACK(OnDraw), this);
+        g_signal_connect(FSurface, "button-press-event", G_CALLBACK(OnButton), this);
+        g_signal_connect(FSurface, "button-release-event", G_CALLBACK(OnButton), this);
+        g_signal_connect(FSurface, "motion-notify-event", G_CALLBACK(OnMotion), this);
+        g_signal_connect(FSurface, "leave-notify-event", G_CALLBACK(OnCrossing), this);
+        gtk_widget_show(FSurface);
+    }
+    g_signal_connect(FOuter, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+    g_object_set_data(G_OBJECT(FOuter), "tarvessa-peer", this);
+    if (TWinControl *parent = control->Parent())
+        if (TGtkPeer *pp = PeerOf(parent))
+            pp->PutChild(FOuter, control->BoundsRect());
+}
+
+TGtkPeer::~TGtkPeer() {
+    g_signal_handlers_disconnect_by_data(FOuter, this);
+    if (FSurface && FSurface != FOuter)
+        g_signal_handlers_disconnect_by_data(FSurface, this);
+    g_object_set_data(G_OBJECT(FOuter), "tarvessa-peer", nullptr);
+    delete FCanvas;
+    if (FBacking)
+        cairo_surface_destroy(FBacking);
+    cairo_region_destroy(FDirty);
+    if (GTK_IS_WINDOW(FOuter))
+        gtk_widget_destroy(FOuter);
+    else if (GtkWidget *parent = gtk_widget_get_parent(FOuter))
+        gtk_container_remove(GTK_CONTAINER(parent), FOuter);
+    g_object_unref(FOuter);
+}
+
+GtkWidget *OuterOf(TWinControl *control) {
+    TGtkPeer *p = PeerOf(control);
+    return p ? p->Outer() : nullptr;
+}
+
+TGtkPeer *PeerOf(TWinControl *control) {
+    return control ? static_cast<TGtkPeer *>(control->Peer()) : nullptr;
+}
+
+void TGtkPeer::PutChild(GtkWidget *child, const TRect &b) {
+    gtk_layout_put(GTK_LAYOUT(FSurface), child, b.Left, b.Top);
+    gtk_widget_set_size_request(child, b.Width(), b.Height());
+}
+
+void TGtkPeer::MoveChild(GtkWidget *child, const TRect &b) {
+    gtk_layout_move(GTK_LAYOUT(FSurface), child, b.Left, b.Top);
+    gtk_widget_set_size_request(child, b.Width(), b.Height());
+}
+
+void TGtkPeer::SetBounds(const TRect &bounds) {
+    if (TGtkPeer *pp = PeerOf(FControl->Parent()))
+        pp->MoveChild(FOuter, bounds);
+    if (FSurface)
+        Invalidate(TRect{0, 0, bounds.Width(), bounds.Height()});
+}
+
+void TGtkPeer::SetVisible(bool visible) { gtk_widget_set_visible(FOuter, visible); }
+
+void TGtkPeer::Invalidate(const TRect &area) {
+    if (!FSurface || area.Empty())
+        return;
+    cairo_rectangle_int_t r{area.Left, area.Top, area.Width(), area.Height()};
+    cairo_region_union_rectangle(FDirty, &r);
+    gtk_widget_queue_draw_area(FSurface, r.x, r.y, r.width, r.height);
+}
+
+void TGtkPeer::Update() { PaintDirty(); }
+
+void TGtkPeer::EnsureBacking() {
+    int w = FControl->Width(), h = FControl->Height();
+    if (w <= 0 || h <= 0)
+        return;
+    if (FBacking && cairo_image_surface_get_width(FBacking) == w &&
+        cairo_image_surface_get_height(FBacking) == h)
+        return;
+    delete FCanvas;
+    FCanvas = nullptr;
+    if (FBacking)
+        cairo_surface_destroy(FBacking);
+    FBacking = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    FCanvas = new TCairoCanvas(FBacking, FSurface);
+    cairo_rectangle_int_t all{0, 0, w, h};
+    cairo_region_union_rectangle(FDirty, &all);
+}
+
+TCanvas *TGtkPeer::Canvas() {
+    if (!FSurface)
+        return nullptr;
+    EnsureBacking();
+    return FCanvas;
+}
+
+void TGtkPeer::PaintDirty() {
+    EnsureBacking();
+    if (!FCanvas || cairo_region_is_empty(FDirty))
+        return;
+    cairo_region_t *dirty = FDirty;
+    FDirty = cairo_region_create();
+    FCanvas->InPaint = true;
+    int n = cairo_region_num_rectangles(dirty);
+    for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(dirty, i, &r);
+        TRect area = Intersect(Bounds(r.x, r.y, r.width, r.height), FControl->ClientRect());
+        if (!area.Empty())
+            Application->SafeCall([&] { FControl->PaintWindow(*FCanvas, area); });
+    }
+    FCanvas->InPaint = false;
+    cairo_surface_flush(FBacking);
+    cairo_region_destroy(dirty);
+    AfterPaint();
+}
+
+gboolean TGtkPeer::OnDraw(GtkWidget *w, cairo_t *cr, TGtkPeer *self) {
+    if (!gtk_cairo_should_draw_window(cr, gtk_layout_get_bin_window(GTK_LAYOUT(w))))
+        return FALSE;
+    self->PaintDirty();
+    if (self->FBacking) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, self->FBacking, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    return FALSE; // let the layout draw its child windows over the backing
+}
+
+gboolean TGtkPeer::OnButton(GtkWidget *, GdkEventButton *e, TGtkPeer *self) {
+    TMouseButton b;
+    if (!ButtonOf(e->button, b))
+        return FALSE;
+    GtkBackendRememberPress(e);
+    int x = int(std::floor(e->x)), y = int(std::floor(e->y));
+    TWinControl *c = self->FControl;
+    Application->SafeCall([&] {
+        if (e->type == GDK_BUTTON_PRESS) {
+            if (!self->PressOnSurface(e))
+                c->DispatchMouseDown(b, ShiftOf(e->state), x, y);
+        } else if (e->type == GDK_2BUTTON_PRESS) {
+            c->DispatchDblClick(x, y);
+        } else if (e->type == GDK_BUTTON_RELEASE) {
+            c->DispatchMouseUp(b, ShiftOf(e->state), x, y);
+        }
+    });
+    return TRUE;
+}
+
+gboolean TGtkPeer::OnMotion(GtkWidget *, GdkEventMotion *e, TGtkPeer *self) {
+    self->MotionOnSurface(e);
+    int x = int(std::floor(e->x)), y = int(std::floor(e->y));
+    Application->SafeCall([&] { self->FControl->DispatchMouseMove(ShiftOf(e->state), x, y); });
+    return TRUE;
+}
+
+gboolean TGtkPeer::OnCrossing(GtkWidget *, GdkEventCrossing *e, TGtkPeer *self) {
+    // A pointer moving onto a child window is not leaving this control's area for good, but
+    // the windowless children under it are no longer hovered either way.
+    if (e->type == GDK_LEAVE_NOTIFY && e->mode == GDK_CROSSING_NORMAL)
+        Application->SafeCall([&] { self->FControl->DispatchMouseLeave(); });
+    return FALSE;
+}
+
+gboolean TGtkPeer::OnFocusIn(GtkWidget *, GdkEventFocus *, TGtkPeer *self) {
+    if (!GTK_IS_WINDOW(self->FOuter))
+        Application->SafeCall([&] { self->FControl->FocusEntered(); });
+    return FALSE;
+}
+
+void TGtkPeer::SetFocus() {
+    GtkWidget *t = FocusTarget();
+    gtk_widget_set_can_focus(t, TRUE);
+    gtk_widget_grab_focus(t);
+}
+
+bool TGtkPeer::Focused() const { return gtk_widget_has_focus(FocusTarget()); }
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+GdkWindowEdge EdgeOf(long ht) {
+    switch (ht) {
+    case HTLEFT:
+        return GDK_WINDOW_EDGE_WEST;
+    case HTRIGHT:
+        return GDK_WINDOW_EDGE_EAST;
+    case HTTOP:
+        return GDK_WINDOW_EDGE_NORTH;
+    case HTBOTTOM:
+        return GDK_WINDOW_EDGE_SOUTH;
+    case HTTOPLEFT:
+        return GDK_WINDOW_EDGE_NORTH_WEST;
+    case HTTOPRIGHT:
+        return GDK_WINDOW_EDGE_NORTH_EAST;
+    case HTBOTTOMLEFT:
+        return GDK_WINDOW_EDGE_SOUTH_WEST;
+    default:
+        return GDK_WINDOW_EDGE_SOUTH_EAST;
+    }
+}
+
+const char *CursorNameOf(long ht) {
+    switch (ht) {
+    case HTLEFT:
+    case HTRIGHT:
+        return "ew-resize";
+    case HTTOP:
+    case HTBOTTOM:
+        return "ns-resize";
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        return "nwse-resize";
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        return "nesw-resize";
+    default:
+        return nullptr;
+    }
+}
+
+bool IsSizingAnswer(long ht) { return ht >= HTLEFT && ht <= HTBOTTOMRIGHT; }
+
+struct TLastPress {
+    guint button = 1;
+    int x_root = 0, y_root = 0;
+    guint32 time = GDK_CURRENT_TIME;
+} gLastPress;
+
+} // namespace
+
+void GtkBackendRememberPress(const GdkEventButton *e) {
+    if (e->type != GDK_BUTTON_PRESS)
+        return;
+    gLastPress.button = e->button;
+    gLastPress.x_root = int(e->x_root);
+    gLastPress.y_root = int(e->y_root);
+    gLastPress.time = e->time;
+}
+
+// A borderless top-level window whose surface is the form's own client area.
+class TGtkFormPeer final : public TGtkPeer {
+public:
+    explicit TGtkFormPeer(TForm *form)
+        : TGtkPeer(form, gtk_window_new(GTK_WINDOW_TOPLEVEL), gtk_layout_new(nullptr, nullptr)),
+          FForm(form) {
+        GtkWindow *w = GTK_WINDOW(Outer());
+        gtk_window_set_decorated(w, FALSE);
+        gtk_window_set_resizable(w, TRUE);
+        gtk_container_add(GTK_CONTAINER(w), Surface());
+        gtk_widget_set_can_focus(Surface(), TRUE);
+        g_signal_connect(w, "configure-event", G_CALLBACK(OnConfigure), this);
+        g_signal_connect(w, "delete-event", G_CALLBACK(OnDelete), this);
+        FFocusTarget = Surface();
+    }
+    ~TGtkFormPeer() override { g_signal_handlers_disconnect_by_data(Outer(), this); }
+
+    void SetBounds(const TRect &b) override {
+        GtkWindow *w = GTK_WINDOW(Outer());
+        gtk_window_move(w, b.Left, b.Top);
+        gtk_window_set_default_size(w, b.Width(), b.Height());
+        gtk_window_resize(w, b.Width(), b.Height());
+        Invalidate(TRect{0, 0, b.Width(), b.Height()});
+    }
+    void SetVisible(bool visible) override {
+        if (visible) {
+            const TRect b = FForm->BoundsRect();
+            gtk_window_move(GTK_WINDOW(Outer()), b.Left, b.Top);
+            gtk_widget_show(Outer());
+            gtk_window_present(GTK_WINDOW(Outer()));
+        } else {
+            gtk_widget_hide(Outer());
+        }
+    }
+    void SetText(const std::string &caption) override {
+        gtk_window_set_title(GTK_WINDOW(Outer()), caption.c_str());
+    }
+    void SetColorKey(bool enabled, TColor key) override {
+        FKeyed = enabled;
+        FKey = key;
+        Invalidate(FForm->ClientRect());
+    }
+    void SetMinSize(int width, int height) override {
+        GdkGeometry g{};
+        g.min_width = width;
+        g.min_height = height;
+        gtk_window_set_geometry_hints(GTK_WINDOW(Outer()), nullptr, &g, GDK_HINT_MIN_SIZE);
+    }
+    void Minimize() override { gtk_window_iconify(GTK_WINDOW(Outer())); }
+    void BeginMoveDrag() override {
+        gtk_window_begin_move_drag(GTK_WINDOW(Outer()), gLastPress.button, gLastPress.x_root,
+                                   gLastPress.y_root, gLastPress.time);
+    }
+    void BeginResizeDrag(long ht) override {
+        gtk_window_begin_resize_drag(GTK_WINDOW(Outer()), EdgeOf(ht), gLastPress.button,
+                                     gLastPress.x_root, gLastPress.y_root, gLastPress.time);
+    }
+
+private:
+    bool PressOnSurface(GdkEventButton *e) override {
+        LRESULT ht = FForm->HitTestAt(int(e->x_root), int(e->y_root));
+        if (ht == HTCAPTION && e->button == 1) {
+            BeginMoveDrag();
+            return true;
+        }
+        if (IsSizingAnswer(ht) && e->button == 1) {
+            BeginResizeDrag(ht);
+            return true;
+        }
+        // Any answer other than the client area is the frame's: it never reaches the
+        // controls, whatever the button.
+        return ht != HTCLIENT;
+    }
+    void MotionOnSurface(GdkEventMotion *e) override {
+        if (e->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK))
+            return;
+        LRESULT ht = FForm->HitTestAt(int(e->x_root), int(e->y_root));
+        const char *name = CursorNameOf(ht);
+        if (name == FCursorName)
+            return;
+        FCursorName = name;
+        GdkWindow *win = gtk_layout_get_bin_window(GTK_LAYOUT(Surface()));
+        GdkCursor *cursor =
+            name ? gdk_cursor_new_from_name(gdk_window_get_display(win), name) : nullptr;
+        gdk_window_set_cursor(win, cursor);
+        if (cursor)
+            g_object_unref(cursor);
+    }
+    void AfterPaint() override {
+        if (!FKeyed || !Backing())
+            return;
+        // The key colour cuts the window's outline; child windows are opaque wherever they lie.
+        cairo_surface_t *b = Backing();
+        auto rects = ColorKeyOpaqueRects(
+            reinterpret_cast<const std::uint32_t *>(cairo_image_surface_get_data(b)),
+            cairo_image_surface_get_width(b), cairo_image_surface_get_height(b),
+            cairo_image_surface_get_stride(b) / 4, FKey);
+        cairo_region_t *region = cairo_region_create();
+        for (const TRect &r : rects) {
+            cairo_rectangle_int_t cr{r.Left, r.Top, r.Width(), r.Height()};
+            cairo_region_union_rectangle(region, &cr);
+        }
+        for (TControl *c : FForm->Controls()) {
+            if (!c->IsWindowed() || !c->Visible())
+                continue;
+            TRect r = c->BoundsRect();
+            cairo_rectangle_int_t cr{r.Left, r.Top, r.Width(), r.Height()};
+            cairo_region_union_rectangle(region, &cr);
+        }
+        gtk_widget_shape_combine_region(Outer(), region);
+        gtk_widget_input_shape_combine_region(Outer(), region);
+        cairo_region_destroy(region);
+    }
+    static gboolean OnConfigure(GtkWidget *, GdkEventConfigure *e, TGtkFormPeer *self) {
+        Application->SafeCall([&] {
+            int x = 0, y = 0;
+            gtk_window_get_position(GTK_WINDOW(self->Outer()), &x, &y);
+            if (x != self->FForm->Left() || y != self->FForm->Top())
+                self->FForm->NativeMoved(x, y);
+            if (e->width != self->FForm->Width() || e->height != self->FForm->Height())
+                self->FForm->NativeResized(e->width, e->height);
+        });
+        return FALSE;
+    }
+    static gboolean OnDelete(GtkWidget *, GdkEvent *, TGtkFormPeer *self) {
+        // The desktop's close request is the form's Close: the main form ends the program,
+        // other forms hide.
+        Application->SafeCall([&] { self->FForm->Close(); });
+        return TRUE;
+    }
+
+    TForm *FForm;
+    bool FKeyed = false;
+    TColor FKey = clBlue;
+    const char *FCursorName = nullptr;
+};
+
+class TGtkEditPeer final : public TGtkPeer {
+public:
+    explicit TGtkEditPeer(TEdit *edit) : TGtkPeer(edit, gtk_entry_new(), nullptr), FEdit(edit) {
+        g_signal_connect(Outer(), "changed", G_CALLBACK(OnChanged), this);
+    }
+    void SetText(const std::string &text) override {
+        gtk_entry_set_text(GTK_ENTRY(Outer()), text.c_str());
+    }
+    std::string Text() const override { return gtk_entry_get_text(GTK_ENTRY(Outer())); }
+
+private:
+    static void OnChanged(GtkEditable *, TGtkEditPeer *self) {
+        Application->SafeCall([&] { self->FEdit->TextChanged(self->Text()); });
+    }
+    TEdit *FEdit;
+};
+
+class TGtkButtonPeer final : public TGtkPeer {
+public:
+    explicit TGtkButtonPeer(TButton *button)
+        : TGtkPeer(button, gtk_button_new_with_label(""), nullptr), FButton(button) {
+        g_signal_connect(Outer(), "clicked", G_CALLBACK(OnClicked), this);
+    }
+    void SetText(const std::string &text) override {
+        gtk_button_set_label(GTK_BUTTON(Outer()), text.c_str());
+    }
+
+private:
+    static void OnClicked(GtkButton *, TGtkButtonPeer *self) {
+        Application->SafeCall([&] { self->FButton->Click(); });
+    }
+    TButton *FButton;
+};
+
+std::unique_ptr<IControlPeer> CreateGtkPeer(TWinControl *control, TPeerKind kind) {
+    switch (kind) {
+    case TPeerKind::Form:
+        return std::make_unique<TGtkFormPeer>(static_cast<TForm *>(control));
+    case TPeerKind::Panel: {
+        GtkWidget *layout = gtk_layout_new(nullptr, nullptr);
+        return std::make_unique<TGtkPeer>(control, layout, layout);
+    }
+    case TPeerKind::Edit:
+        return std::make_unique<TGtkEditPeer>(static_cast<TEdit *>(control));
+    case TPeerKind::Button:
+        return std::make_unique<TGtkButtonPeer>(static_cast<TButton *>(control));
+    case TPeerKind::Browser:
+        return CreateBrowserPeer(control);
+    }
+    return nullptr;
+}

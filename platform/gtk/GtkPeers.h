@@ -1,0 +1,94 @@
+#pragma once
+// Native peers shared between the backend's files. Toolkit code only.
+
+#include "platform/Backend.h"
+#include "platform/Controls.h"
+#include "platform/Graphics.h"
+#include "platform/gtk/Compat.h"
+
+#include <string>
+
+class TCairoCanvas final : public TCanvas {
+public:
+    TCairoCanvas(cairo_surface_t *target, GtkWidget *flushWidget)
+        : FSurface(target), FWidget(flushWidget), FCr(cairo_create(target)) {}
+    ~TCairoCanvas() override { cairo_destroy(FCr); }
+    cairo_t *Context() { return FCr; }
+    // While painting a dirty area the blit happens anyway; outside it every draw asks for
+    // its own area to be shown.
+    bool InPaint = false;
+
+protected:
+    void DoDrawBitmap(const TRect &dest, const TBitmap &bmp, bool stretch,
+                      const TRect &clip) override;
+    void DoDrawKeyed(const TRect &dest, const TBitmap &bmp, TColor key, TColor fill,
+                     const TRect &clip) override;
+    void DoFillRect(const TRect &r, TColor color) override;
+    void DoTextOut(int x, int y, const std::string &text, const TFont &font,
+                   const TRect &clip) override;
+
+private:
+    void Shown(const TRect &r);
+    cairo_surface_t *FSurface;
+    GtkWidget *FWidget;
+    cairo_t *FCr;
+};
+
+// The native window of a windowed control. Panels and forms get a GtkLayout surface that
+// keeps a backing image: windowless children paint into it, and the draw handler copies it
+// to the screen.
+class TGtkPeer : public IControlPeer {
+public:
+    TGtkPeer(TWinControl *control, GtkWidget *outer, GtkWidget *surface);
+    ~TGtkPeer() override;
+
+    HWND Handle() const override { return reinterpret_cast<HWND>(FOuter); }
+    void SetBounds(const TRect &bounds) override;
+    void SetVisible(bool visible) override;
+    void Invalidate(const TRect &area) override;
+    void Update() override;
+    TCanvas *Canvas() override;
+    void SetFocus() override;
+    bool Focused() const override;
+
+    GtkWidget *Outer() const { return FOuter; }
+    GtkWidget *Surface() const { return FSurface; }
+    TWinControl *Control() const { return FControl; }
+
+    // Places a child's outer widget in this peer's surface.
+    void PutChild(GtkWidget *child, const TRect &bounds);
+    void MoveChild(GtkWidget *child, const TRect &bounds);
+
+protected:
+    virtual void AfterPaint() {}
+    void PaintDirty();
+    cairo_surface_t *Backing() const { return FBacking; }
+    GtkWidget *FocusTarget() const { return FFocusTarget ? FFocusTarget : FOuter; }
+    GtkWidget *FFocusTarget = nullptr;
+    TWinControl *FControl;
+
+private:
+    static gboolean OnDraw(GtkWidget *w, cairo_t *cr, TGtkPeer *self);
+    static gboolean OnButton(GtkWidget *w, GdkEventButton *e, TGtkPeer *self);
+    static gboolean OnMotion(GtkWidget *w, GdkEventMotion *e, TGtkPeer *self);
+    static gboolean OnCrossing(GtkWidget *w, GdkEventCrossing *e, TGtkPeer *self);
+    static gboolean OnFocusIn(GtkWidget *w, GdkEventFocus *e, TGtkPeer *self);
+    void EnsureBacking();
+    virtual bool PressOnSurface(GdkEventButton *) { return false; }
+    virtual void MotionOnSurface(GdkEventMotion *) {}
+
+    GtkWidget *FOuter;
+    GtkWidget *FSurface;
+    cairo_surface_t *FBacking = nullptr;
+    TCairoCanvas *FCanvas = nullptr;
+    cairo_region_t *FDirty;
+
+    friend class TGtkFormPeer;
+};
+
+GtkWidget *OuterOf(TWinControl *control);
+TGtkPeer *PeerOf(TWinControl *control);
+std::unique_ptr<IControlPeer> CreateBrowserPeer(TWinControl *control);
+void GtkBackendRememberPress(const GdkEventButton *e);
+// Shared web context, made on first use with the backend's options.
+WebKitWebContext *SharedWebContext();

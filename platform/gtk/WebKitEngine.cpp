@@ -1,0 +1,507 @@
+// The browser control's peer: a container window holding a WebKitWebView, and the engine
+// interface over it.
+//
+// Event mapping: BeforeNavigate <- decide-policy (navigation actions of the page and of its
+// frames); NavigateComplete <- load-changed COMMITTED for the top page, a frame script's
+// report for frames; DocumentComplete <- load-changed FINISHED / a frame's load event;
+// DownloadComplete <- the end of every top-page load, finished, stopped or failed;
+// TitleChange <- notify::title. A load that fails shows the engine's error page, which
+// commits under the failing address, so NavigateComplete still sees that address, as an
+// error page would have shown it.
+//
+// Form bodies are not exposed by the navigation policy, so a script in every frame reports
+// each form submission just before it happens; the next form navigation carries that method,
+// body and content type. A replay with a body loads a self-submitting form.
+
+#include "platform/WebEngine.h"
+#include "platform/Forms.h"
+#include "platform/gtk/GtkBackend.h"
+#include "platform/gtk/GtkPeers.h"
+
+#include <chrono>
+#include <cstring>
+
+const TGtkBackendOptions &GtkBackendOptions();
+
+namespace {
+
+constexpr const char *kMessageChannel = "tarvessa";
+
+// Runs in every frame at document start. Reports form submissions (with their body) and,
+// for frames, their own navigations and loads.
+constexpr const char *kFrameScript = R"JS(
+(function () {
+  if (window.__tarvessaHooked) return;
+  window.__tarvessaHooked = true;
+  function post(o) {
+    try { window.webkit.messageHandlers.tarvessa.postMessage(JSON.stringify(o)); } catch (e) {}
+  }
+  function attr(el, name) { return el && el.getAttribute ? el.getAttribute(name) : null; }
+  function capture(form, submitter) {
+    try {
+      var enc = (attr(submitter, 'formenctype') || attr(form, 'enctype') ||
+                 'application/x-www-form-urlencoded').toLowerCase();
+      var method = (attr(submitter, 'formmethod') || attr(form, 'method') || 'get').toUpperCase();
+      var action = attr(submitter, 'formaction') || attr(form, 'action') || location.href;
+      var data = submitter ? new FormData(form, submitter) : new FormData(form);
+      var body = '';
+      if (enc === 'text/plain') {
+        data.forEach(function (v, k) { body += k + '=' + v + '\r\n'; });
+      } else {
+        enc = 'application/x-www-form-urlencoded';
+        var p = new URLSearchParams();
+        data.forEach(function (v, k) { p.append(k, typeof v === 'string' ? v : v.name); });
+        body = p.toString();
+      }
+      post({kind: 'form', action: action, method: method, enctype: enc, body: body});
+    } catch (e) {}
+  }
+  // Bubble phase at the window: the page's own handlers have had their say by then.
+  window.addEventListener('submit', function (e) {
+    if (!e.defaultPrevented) capture(e.target, e.submitter);
+  }, false);
+  var submit = HTMLFormElement.prototype.submit;
+  HTMLFormElement.prototype.submit = function () {
+    capture(this, null);
+    return submit.apply(this, arguments);
+  };
+  if (window !== window.top) {
+    post({kind: 'nav', url: location.href});
+    window.addEventListener('load', function () { post({kind: 'doc', url: location.href}); });
+  }
+})();
+)JS";
+
+std::string JsonString(const std::string &s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '<':
+            out += "\\u003c"; // never closes the script element it sits in
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string HeaderValue(const std::string &headers, const char *name) {
+    size_t pos = 0;
+    size_t n = std::strlen(name);
+    while (pos < headers.size()) {
+        size_t end = headers.find("\r\n", pos);
+        if (end == std::string::npos)
+            end = headers.size();
+        std::string line = headers.substr(pos, end - pos);
+        if (line.size() > n && g_ascii_strncasecmp(line.c_str(), name, n) == 0 && line[n] == ':') {
+            size_t v = line.find_first_not_of(' ', n + 1);
+            return v == std::string::npos ? std::string() : line.substr(v);
+        }
+        pos = end + 2;
+    }
+    return {};
+}
+
+// The page of a replayed form submission: it posts itself to the game server at once.
+std::string ReplayPage(const TWebRequest &r) {
+    std::string enctype = HeaderValue(r.Headers, "Content-Type");
+    bool plain = enctype.rfind("text/plain", 0) == 0;
+    std::string js = "var f=document.getElementById('f');f.action=" + JsonString(r.Url) +
+                     ";f.method=" + JsonString(r.Method.empty() ? "POST" : r.Method) + ";";
+    if (plain) {
+        js += "f.enctype='text/plain';var lines=" + JsonString(r.PostData) +
+              ".split('\\r\\n');lines.forEach(function(l){if(!l)return;var i=l.indexOf('=');"
+              "var e=document.createElement('input');e.type='hidden';"
+              "e.name=i<0?l:l.slice(0,i);e.value=i<0?'':l.slice(i+1);f.appendChild(e);});";
+    } else {
+        js += "new URLSearchParams(" + JsonString(r.PostData) +
+              ").forEach(function(v,k){var e=document.createElement('input');e.type='hidden';"
+              "e.name=k;e.value=v;f.appendChild(e);});";
+    }
+    js += "f.submit();";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
+           "<form id=\"f\" accept-charset=\"utf-8\"></form><script>" +
+           js + "</script></body></html>";
+}
+
+bool IsWebScheme(const char *uri) {
+    return g_str_has_prefix(uri, "http:") || g_str_has_prefix(uri, "https:") ||
+           g_str_has_prefix(uri, "about:") || g_str_has_prefix(uri, "data:") ||
+           g_str_has_prefix(uri, "blob:") || g_str_has_prefix(uri, "javascript:");
+}
+
+WebKitWebContext *gContext = nullptr;
+
+} // namespace
+
+WebKitWebContext *SharedWebContext() {
+    if (gContext)
+        return gContext;
+    const TGtkBackendOptions &o = GtkBackendOptions();
+    // Cookies, cache and storage live in a folder of the program's own under the user's
+    // data and cache homes; cookies persist so a player stays logged in.
+    gchar *data = g_build_filename(g_get_user_data_dir(), o.ProfileName.c_str(), nullptr);
+    gchar *cache = g_build_filename(g_get_user_cache_dir(), o.ProfileName.c_str(), nullptr);
+    WebKitWebsiteDataManager *mgr = webkit_website_data_manager_new(
+        "base-data-directory", data, "base-cache-directory", cache, nullptr);
+    if (!o.Proxy.empty()) {
+        WebKitNetworkProxySettings *ps = webkit_network_proxy_settings_new(o.Proxy.c_str(), nullptr);
+        webkit_website_data_manager_set_network_proxy_settings(
+            mgr, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, ps);
+        webkit_network_proxy_settings_free(ps);
+    }
+    gContext = webkit_web_context_new_with_website_data_manager(mgr);
+    webkit_web_context_set_sandbox_enabled(gContext, o.Sandbox);
+    webkit_web_context_set_cache_model(gContext, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    gchar *cookies = g_build_filename(data, "cookies.sqlite", nullptr);
+    g_mkdir_with_parents(data, 0700);
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(mgr),
+                                                 cookies, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    g_free(cookies);
+    g_object_unref(mgr);
+    g_free(data);
+    g_free(cache);
+    return gContext;
+}
+
+namespace {
+
+// A plain browser window for pages that ask for a new window. It shares the launcher's
+// web context (and so its cookies), is not tracked by the program, and closes itself.
+class TPopupWindow {
+public:
+    static GtkWidget *Create(WebKitWebView *related) {
+        GtkWidget *view = webkit_web_view_new_with_related_view(related);
+        g_signal_connect(view, "ready-to-show", G_CALLBACK(OnReady), nullptr);
+        g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
+        g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), nullptr);
+        g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
+        return view;
+    }
+
+    static GtkWidget *OnCreate(WebKitWebView *view, WebKitNavigationAction *, gpointer) {
+        return Create(view);
+    }
+
+private:
+    static void OnReady(WebKitWebView *view, gpointer) {
+        GtkWidget *win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        WebKitWindowProperties *p = webkit_web_view_get_window_properties(view);
+        GdkRectangle g{0, 0, 0, 0};
+        webkit_window_properties_get_geometry(p, &g);
+        int w = g.width > 0 ? g.width : 1024, h = g.height > 0 ? g.height : 720;
+        gtk_window_set_default_size(GTK_WINDOW(win), w, h);
+        if (g.x || g.y)
+            gtk_window_move(GTK_WINDOW(win), g.x, g.y);
+        gtk_window_set_resizable(GTK_WINDOW(win), webkit_window_properties_get_resizable(p));
+        g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), win);
+        gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
+        gtk_widget_show_all(win);
+    }
+    static void OnTitle(WebKitWebView *view, GParamSpec *, GtkWindow *win) {
+        const char *t = webkit_web_view_get_title(view);
+        gtk_window_set_title(win, t ? t : "");
+    }
+    static void OnClose(WebKitWebView *view, gpointer) {
+        GtkWidget *top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+        gtk_widget_destroy(GTK_IS_WINDOW(top) ? top : GTK_WIDGET(view));
+    }
+    static gboolean OnPolicy(WebKitWebView *view, WebKitPolicyDecision *d,
+                             WebKitPolicyDecisionType type, gpointer) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return FALSE;
+        WebKitNavigationAction *a = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(d));
+        const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(a));
+        if (uri && !IsWebScheme(uri)) {
+            // Another program's protocol: the desktop's handler opens it, as a browser would.
+            g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
+            webkit_policy_decision_ignore(d);
+            // A window opened only for that address has nothing to show.
+            if (!gtk_widget_get_parent(GTK_WIDGET(view)) ||
+                !webkit_web_view_get_uri(view) ||
+                g_strcmp0(webkit_web_view_get_uri(view), "") == 0)
+                webkit_web_view_try_close(view);
+            return TRUE;
+        }
+        return FALSE;
+    }
+};
+
+class TBrowserPeer final : public TGtkPeer, public IWebEngine {
+public:
+    explicit TBrowserPeer(TWinControl *control, GtkWidget *box, GtkWidget *view)
+        : TGtkPeer(control, box, nullptr), FView(WEBKIT_WEB_VIEW(view)) {
+        gtk_container_add(GTK_CONTAINER(box), view);
+        gtk_widget_show(view);
+        FFocusTarget = view;
+        WebKitUserContentManager *ucm = webkit_web_view_get_user_content_manager(FView);
+        g_signal_connect(ucm, "script-message-received::tarvessa", G_CALLBACK(OnScriptMessage),
+                         this);
+        webkit_user_content_manager_register_script_message_handler(ucm, kMessageChannel);
+        WebKitUserScript *script = webkit_user_script_new(
+            kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(ucm, script);
+        webkit_user_script_unref(script);
+        g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), this);
+        g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+        g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+        g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), this);
+        g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
+    }
+    ~TBrowserPeer() override {
+        g_signal_handlers_disconnect_by_data(FView, this);
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(FView),
+                                             this);
+    }
+
+    IWebEngine *WebEngine() override { return this; }
+
+    // IWebEngine
+    void SetEvents(IWebEngineEvents *events) override { FEvents = events; }
+
+    void Navigate(const TWebRequest &r) override {
+        FPendingForm = {};
+        if (!r.PostData.empty() || r.Method == "POST") {
+            FReplaying = true;
+            webkit_web_view_load_html(FView, ReplayPage(r).c_str(), "about:blank");
+            return;
+        }
+        FReplaying = false;
+        WebKitURIRequest *req = webkit_uri_request_new(r.Url.c_str());
+        if (SoupMessageHeaders *h = webkit_uri_request_get_http_headers(req))
+            AppendHeaders(h, r.Headers);
+        webkit_web_view_load_request(FView, req);
+        g_object_unref(req);
+    }
+    void Stop() override { webkit_web_view_stop_loading(FView); }
+    bool Busy() const override { return webkit_web_view_is_loading(FView); }
+    std::string LocationURL() const override {
+        const char *u = webkit_web_view_get_uri(FView);
+        return u ? u : "";
+    }
+    std::string Title() const override {
+        const char *t = webkit_web_view_get_title(FView);
+        return t ? t : "";
+    }
+    bool HasDocument() const override { return FCommitted; }
+    void RunScript(const std::string &script) override {
+        webkit_web_view_evaluate_javascript(FView, script.c_str(), gssize(script.size()), nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
+    }
+    void SetPageVisible(bool visible) override {
+        FPageVisible = visible;
+        gtk_widget_set_opacity(GTK_WIDGET(FView), visible ? 1.0 : 0.0);
+    }
+    bool PageVisible() const override { return FPageVisible; }
+
+    // The box that holds the view follows the control's size; the view fills it.
+    void SetBounds(const TRect &b) override {
+        TGtkPeer::SetBounds(b);
+        gtk_widget_set_size_request(GTK_WIDGET(FView), b.Width(), b.Height());
+        gtk_layout_move(GTK_LAYOUT(Outer()), GTK_WIDGET(FView), 0, 0);
+    }
+
+private:
+    struct TPendingForm {
+        bool Set = false;
+        std::string Action, Method, Enctype, Body;
+        std::chrono::steady_clock::time_point When;
+    };
+
+    static void AppendHeaders(SoupMessageHeaders *h, const std::string &headers) {
+        size_t pos = 0;
+        while (pos < headers.size()) {
+            size_t end = headers.find("\r\n", pos);
+            if (end == std::string::npos)
+                end = headers.size();
+            std::string line = headers.substr(pos, end - pos);
+            size_t colon = line.find(':');
+            if (colon != std::string::npos && colon > 0) {
+                std::string name = line.substr(0, colon);
+                size_t v = line.find_first_not_of(' ', colon + 1);
+                soup_message_headers_replace(h, name.c_str(),
+                                             v == std::string::npos ? "" : line.c_str() + v);
+            }
+            pos = end + 2;
+        }
+    }
+
+    static std::string HeadersOf(WebKitURIRequest *req) {
+        std::string out;
+        SoupMessageHeaders *h = webkit_uri_request_get_http_headers(req);
+        if (!h)
+            return out;
+        SoupMessageHeadersIter it;
+        soup_message_headers_iter_init(&it, h);
+        const char *name, *value;
+        while (soup_message_headers_iter_next(&it, &name, &value))
+            out += std::string(name) + ": " + value + "\r\n";
+        return out;
+    }
+
+    static gboolean OnPolicy(WebKitWebView *, WebKitPolicyDecision *d,
+                             WebKitPolicyDecisionType type, TBrowserPeer *self) {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+            return FALSE; // new windows and responses take the engine's defaults
+        WebKitNavigationAction *a = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(d));
+        WebKitURIRequest *req = webkit_navigation_action_get_request(a);
+        const char *uri = webkit_uri_request_get_uri(req);
+        TWebRequest r;
+        r.Url = uri ? uri : "";
+        if (self->FReplaying) {
+            // The replay page itself, and then its submission, pass without being shown as
+            // navigations of their own: the request was already decided on.
+            if (r.Url == "about:blank")
+                return FALSE;
+            self->FReplaying = false;
+            self->FReplaySubmitted = true;
+            return FALSE;
+        }
+        const char *method = webkit_uri_request_get_http_method(req);
+        r.Method = method ? method : "GET";
+        r.Headers = HeadersOf(req);
+        WebKitNavigationType nav = webkit_navigation_action_get_navigation_type(a);
+        self->TakePendingForm(nav, r);
+        bool cancel = false;
+        if (self->FEvents) {
+            g_object_ref(d);
+            Application->SafeCall([&] { self->FEvents->BeforeNavigate({self, true}, r, cancel); });
+            if (cancel)
+                webkit_policy_decision_ignore(d);
+            else
+                webkit_policy_decision_use(d);
+            g_object_unref(d);
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    // Attaches what the page reported of the form being submitted. A form aimed at an
+    // address the engine cannot parse loses its fields on the way, so a GET gets them back
+    // as its query, the way a browser builds it.
+    void TakePendingForm(WebKitNavigationType nav, TWebRequest &r) {
+        TPendingForm f = std::move(FPendingForm);
+        FPendingForm = {};
+        if (!f.Set || (nav != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED &&
+                       nav != WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED))
+            return;
+        if (std::chrono::steady_clock::now() - f.When > std::chrono::seconds(10))
+            return;
+        r.Method = f.Method;
+        if (f.Method == "POST") {
+            r.PostData = std::move(f.Body);
+            r.Headers += "Content-Type: " + f.Enctype + "\r\n";
+        } else if (r.Url == f.Action && !f.Body.empty()) {
+            r.Url = f.Action.substr(0, f.Action.find_first_of("?#")) + "?" + f.Body;
+        }
+    }
+
+    static void OnScriptMessage(WebKitUserContentManager *, gpointer result, TBrowserPeer *self) {
+        JSCValue *value = CompatScriptMessageValue(result);
+        if (!jsc_value_is_string(value))
+            return;
+        gchar *text = jsc_value_to_string(value);
+        JSCContext *ctx = jsc_value_get_context(value);
+        JSCValue *obj = jsc_value_new_from_json(ctx, text);
+        g_free(text);
+        if (!obj || !jsc_value_is_object(obj)) {
+            if (obj)
+                g_object_unref(obj);
+            return;
+        }
+        auto field = [&](const char *name) {
+            JSCValue *v = jsc_value_object_get_property(obj, name);
+            std::string s;
+            if (v && jsc_value_is_string(v)) {
+                gchar *t = jsc_value_to_string(v);
+                s = t;
+                g_free(t);
+            }
+            if (v)
+                g_object_unref(v);
+            return s;
+        };
+        std::string kind = field("kind");
+        if (kind == "form") {
+            self->FPendingForm = {true, field("action"), field("method"), field("enctype"),
+                                  field("body"), std::chrono::steady_clock::now()};
+        } else if ((kind == "nav" || kind == "doc") && self->FEvents) {
+            std::string url = field("url");
+            Application->SafeCall([&] {
+                if (kind == "nav")
+                    self->FEvents->NavigateComplete({nullptr, false}, url);
+                else
+                    self->FEvents->DocumentComplete({nullptr, false}, url);
+            });
+        }
+        g_object_unref(obj);
+    }
+
+    static void OnLoadChanged(WebKitWebView *view, WebKitLoadEvent e, TBrowserPeer *self) {
+        if (e == WEBKIT_LOAD_COMMITTED)
+            self->FCommitted = true;
+        if (self->FReplaying || !self->FEvents)
+            return;
+        std::string url = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
+        Application->SafeCall([&] {
+            if (e == WEBKIT_LOAD_COMMITTED) {
+                self->FEvents->NavigateComplete({self, true}, url);
+            } else if (e == WEBKIT_LOAD_FINISHED) {
+                self->FEvents->DownloadComplete();
+                self->FEvents->DocumentComplete({self, true}, url);
+            }
+        });
+    }
+
+    static gboolean OnLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *, GError *,
+                                 TBrowserPeer *) {
+        // The engine shows its error page next, which raises the completion events.
+        return FALSE;
+    }
+
+    static void OnTitle(WebKitWebView *view, GParamSpec *, TBrowserPeer *self) {
+        if (!self->FEvents)
+            return;
+        const char *t = webkit_web_view_get_title(view);
+        std::string title = t ? t : "";
+        Application->SafeCall([&] { self->FEvents->TitleChange(title); });
+    }
+
+    WebKitWebView *FView;
+    IWebEngineEvents *FEvents = nullptr;
+    TPendingForm FPendingForm;
+    bool FCommitted = false;
+    bool FReplaying = false;
+    bool FReplaySubmitted = false;
+    bool FPageVisible = true;
+};
+
+} // namespace
+
+std::unique_ptr<IControlPeer> CreateBrowserPeer(TWinControl *control) {
+    GtkWidget *box = gtk_layout_new(nullptr, nullptr);
+    GtkWidget *view = webkit_web_view_new_with_context(SharedWebContext());
+    return std::make_unique<TBrowserPeer>(control, box, view);
+}
