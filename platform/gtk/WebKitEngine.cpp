@@ -65,6 +65,19 @@ constexpr const char *kFrameScript = R"JS(
     capture(this, null);
     return submit.apply(this, arguments);
   };
+  // Writing into a finished document reopens it, and reopening stops any navigation in
+  // flight: the page queued right behind a blank page would never arrive. A finished blank
+  // page therefore takes written text at the end of its body.
+  if (location.href === 'about:blank') {
+    var write = document.write;
+    document.write = function (html) {
+      if (document.readyState === 'complete' && document.body) {
+        document.body.insertAdjacentHTML('beforeend', String(html));
+        return;
+      }
+      return write.apply(document, arguments);
+    };
+  }
   if (window !== window.top) {
     post({kind: 'nav', url: location.href});
     window.addEventListener('load', function () { post({kind: 'doc', url: location.href}); });
