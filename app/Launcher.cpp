@@ -1,5 +1,6 @@
 #include "app/Launcher.h"
 
+#include "game/GameForm.h"
 #include "launcher/EnterForm.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
@@ -18,6 +19,8 @@ int RunLauncher(const LauncherOptions &options) {
         Application->Initialize();
         Application->MainFormOnTaskBar = true;
         Application->CreateForm(Form1, options.Channel);
+        // Created hidden; the launcher shows it when the login page hands the game over.
+        Application->CreateForm(Form2);
         Application->Run();
     } catch (...) {
         Application->HandleException();

@@ -127,6 +127,9 @@ TGraphicControl::TGraphicControl(TComponent *AOwner) : TControl(AOwner) {}
 TCanvas &TGraphicControl::Canvas() {
     if (!Parent())
         return gNullCanvas;
+    // Inside PaintWindow: keep to the canvas and the clip of that paint.
+    if (Parent()->FPainting == this)
+        return *Parent()->FPaintCanvas;
     TCanvas &c = Parent()->Canvas();
     c.SetTarget(BoundsRect());
     return c;
@@ -216,6 +219,11 @@ void TWinControl::FocusEntered() {
         OnEnter(this);
 }
 
+void TWinControl::Painted() {
+    if (OnPaint)
+        OnPaint(this);
+}
+
 TCanvas &TWinControl::Canvas() {
     if (FCanvasOverride)
         return *FCanvasOverride;
@@ -237,6 +245,15 @@ void TWinControl::PaintWindow(TCanvas &canvas, const TRect &area) {
         auto *g = static_cast<TGraphicControl *>(c);
         // The origin stays at the control's corner even when only part of it is repainted.
         canvas.SetTarget(g->BoundsRect(), Intersect(g->BoundsRect(), area));
+        struct PaintScope {
+            TWinControl *w;
+            ~PaintScope() {
+                w->FPainting = nullptr;
+                w->FPaintCanvas = nullptr;
+            }
+        } scope{this};
+        FPainting = g;
+        FPaintCanvas = &canvas;
         g->Paint();
     }
     canvas.ResetTarget(ClientRect());

@@ -152,6 +152,13 @@ public:
     // Called by the backend when the focus enters the native window.
     void FocusEntered();
 
+    // Raised after every paint of this control's own surface, the way a subclassed window
+    // procedure would see each paint message go by. A handler may repaint the control again;
+    // that paint raises the event once more, so it must decide for itself when to stop.
+    TNotifyEvent OnPaint;
+    // Called by the backend once a paint of the native window has run.
+    void Painted();
+
 protected:
     virtual TPeerKind PeerKind() const { return TPeerKind::Panel; }
     // Creates the native peer when a backend exists and the parent has one; forms call it
@@ -162,6 +169,7 @@ protected:
 
 private:
     friend class TControl;
+    friend class TGraphicControl;
     void InsertControl(TControl *c);
     void RemoveControl(TControl *c);
 
@@ -173,4 +181,8 @@ private:
     TControl *FCapture = nullptr;
     bool FSelfPressed = false;
     bool FRealigning = false;
+    // The windowless child being painted by PaintWindow and the canvas it paints on, already
+    // pointed at the child and clipped to the repainted area.
+    TGraphicControl *FPainting = nullptr;
+    TCanvas *FPaintCanvas = nullptr;
 };

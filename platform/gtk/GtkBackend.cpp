@@ -111,6 +111,7 @@ bool MessageOf(GdkEvent *event, MSG &msg) {
         return true;
     case GDK_BUTTON_PRESS:
     case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS: // a third quick press is a plain press again
     case GDK_BUTTON_RELEASE: {
         bool dbl = event->type == GDK_2BUTTON_PRESS;
         bool up = event->type == GDK_BUTTON_RELEASE;
@@ -140,6 +141,8 @@ bool MessageOf(GdkEvent *event, MSG &msg) {
 }
 
 void EventHook(GdkEvent *event, gpointer) {
+    if (event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE || event->type == GDK_2BUTTON_PRESS || event->type == GDK_MOTION_NOTIFY || event->type==GDK_CONFIGURE)
+        fprintf(stderr, "DBG gdk type=%d win=%p\n", int(event->type), (void*)event->any.window);
     MSG msg;
     if (Application && MessageOf(event, msg)) {
         GdkModifierType state;

@@ -4,9 +4,10 @@
 // Implements: native peers for forms (borderless top-level windows with a colour key that
 // becomes an input and bounding shape), panels and form surfaces (a backing surface that
 // windowless controls paint into, so drawing "at once" from pointer handlers needs no paint
-// cycle), edit boxes, push buttons and the browser control; the application message hook
-// (every GDK event becomes a MSG before GTK dispatches it); hit-test driven move and resize
-// drags; PNG decoding; the exception dialog; the work area, key state and window ancestry.
+// cycle, and every paint is reported back to the control), edit boxes, push buttons and the
+// browser control; the application message hook (every GDK event becomes a MSG before GTK
+// dispatches it); hit-test driven move and resize drags; PNG decoding; the exception dialog;
+// the work area, key state and window ancestry.
 // Does not yet: popup menus, tray icons, modal dialogs of our own, check or list boxes.
 //
 // This header is toolkit-free so the program's entry can install the backend.

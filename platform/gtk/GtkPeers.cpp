@@ -209,7 +209,10 @@ void TGtkPeer::Invalidate(const TRect &area) {
     gtk_widget_queue_draw_area(FSurface, r.x, r.y, r.width, r.height);
 }
 
-void TGtkPeer::Update() { PaintDirty(); }
+void TGtkPeer::Update() {
+    if (PaintDirty())
+        Application->SafeCall([&] { FControl->Painted(); });
+}
 
 void TGtkPeer::EnsureBacking() {
     int w = FControl->Width(), h = FControl->Height();
@@ -235,10 +238,10 @@ TCanvas *TGtkPeer::Canvas() {
     return FCanvas;
 }
 
-void TGtkPeer::PaintDirty() {
+bool TGtkPeer::PaintDirty() {
     EnsureBacking();
     if (!FCanvas || cairo_region_is_empty(FDirty))
-        return;
+        return false;
     cairo_region_t *dirty = FDirty;
     FDirty = cairo_region_create();
     FCanvas->InPaint = true;
@@ -254,6 +257,7 @@ void TGtkPeer::PaintDirty() {
     cairo_surface_flush(FBacking);
     cairo_region_destroy(dirty);
     AfterPaint();
+    return true;
 }
 
 gboolean TGtkPeer::OnDraw(GtkWidget *w, cairo_t *cr, TGtkPeer *self) {
@@ -267,10 +271,13 @@ gboolean TGtkPeer::OnDraw(GtkWidget *w, cairo_t *cr, TGtkPeer *self) {
         cairo_paint(cr);
         cairo_restore(cr);
     }
+    // Every draw counts as a paint, also one that only shows what the backing already holds.
+    Application->SafeCall([&] { self->FControl->Painted(); });
     return FALSE; // let the layout draw its child windows over the backing
 }
 
 gboolean TGtkPeer::OnButton(GtkWidget *, GdkEventButton *e, TGtkPeer *self) {
+    fprintf(stderr, "DBG button type=%d b=%u t=%u %s\n", int(e->type), e->button, e->time, self->FControl->Name.c_str());
     TMouseButton b;
     if (!ButtonOf(e->button, b))
         return FALSE;

@@ -61,7 +61,8 @@ public:
 
 protected:
     virtual void AfterPaint() {}
-    void PaintDirty();
+    // Paints the dirty area into the backing surface; false when nothing was dirty.
+    bool PaintDirty();
     cairo_surface_t *Backing() const { return FBacking; }
     GtkWidget *FocusTarget() const { return FFocusTarget ? FFocusTarget : FOuter; }
     GtkWidget *FFocusTarget = nullptr;

@@ -1,0 +1,178 @@
+#include "game/GameForm.h"
+
+#include "app/PageScripts.h"
+#include "platform/Windows.h"
+
+TForm2 *Form2 = nullptr;
+
+TForm2::TForm2(TComponent *Owner) : TForm(Owner) {
+    LoadDesign();
+    LastPanel1Refresh = 0;
+    GameOpened = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void TForm2::FormCreate(TObject *) {
+    IsMaximized = false;
+    const TRect work = GetWorkArea();
+    WorkAreaLeft = work.Left;
+    WorkAreaTop = work.Top;
+    WorkAreaWidth = work.Width();
+    WorkAreaHeight = work.Height();
+    NormalScale = kNormalScale;
+    // Only the size: the window is centred on the screen when it is first shown.
+    SetBounds(Left(), Top(), ScaledExtent(WorkAreaWidth, NormalScale),
+              ScaledExtent(WorkAreaHeight, NormalScale));
+    GraphicControl15->Hide();
+    // The blank page stays invisible until a game page has completed.
+    WebBrowser1->SetBrowserVisible(false);
+    WebBrowser1->Navigate("about:blank");
+}
+
+void TForm2::FormResize(TObject *) {
+    Invalidate();
+    Update();
+    FitBrowser();
+}
+
+void TForm2::SetWindowMode(TSizeMode mode) {
+    const TSizeMode resolved = ResolveSizeMode(mode, IsMaximized);
+    IsMaximized = resolved == smMaximized;
+    const TRect work = Bounds(WorkAreaLeft, WorkAreaTop, WorkAreaWidth, WorkAreaHeight);
+    const TRect place = WindowModeBounds(resolved, work, NormalScale, MinWidth(), MinHeight());
+    SetBounds(place.Left, place.Top, place.Width(), place.Height());
+    GraphicControl12->SetVisible(!IsMaximized);
+    GraphicControl15->SetVisible(IsMaximized);
+    WebBrowser1->SetBounds(WebBrowser1->Left(), WebBrowser1->Top(), Panel2->Width() + 6,
+                           Panel2->Height() + 6);
+}
+
+void TForm2::FitBrowser() {
+    WebBrowser1->SetBounds(-3, -3, Panel2->Width() + 6, Panel2->Height() + 6);
+}
+
+void TForm2::WndProc(TMessage &Message) {
+    if (Message.Msg == WM_NCHITTEST) {
+        if (auto ht = GameHitTest(GetXLParam(Message.LParam), GetYLParam(Message.LParam),
+                                  BoundsRect(), IsMaximized)) {
+            Message.Result = *ht;
+            return;
+        }
+    }
+    TForm::WndProc(Message);
+}
+
+void TForm2::GraphicControl12Click(TObject *) { SetWindowMode(smMaximized); }
+
+void TForm2::GraphicControl15Click(TObject *) { SetWindowMode(smNormal); }
+
+void TForm2::GraphicControl13Click(TObject *) { Minimize(); }
+
+void TForm2::Panel1DblClick(TObject *) { SetWindowMode(smToggle); }
+
+void TForm2::Image3DblClick(TObject *) { SetWindowMode(smToggle); }
+
+void TForm2::DragWindow(TMouseButton Button) {
+    // A maximised window stays where it is; only the left button moves the window.
+    if (Button != TMouseButton::mbLeft || IsMaximized)
+        return;
+    ReleaseCapture();
+    Perform(WM_SYSCOMMAND, SC_MOVE + HTCAPTION, 0);
+}
+
+void TForm2::Panel1MouseDown(TObject *, TMouseButton Button, TShiftState, int, int) {
+    DragWindow(Button);
+}
+
+void TForm2::Image3MouseDown(TObject *, TMouseButton Button, TShiftState, int, int) {
+    DragWindow(Button);
+}
+
+void TForm2::Panel1Enter(TObject *) { FitBrowser(); }
+
+void TForm2::Panel1Paint(TObject *) {
+    // A page that repaints often can leave the title bar half drawn; one full repaint now
+    // and then puts it right. The repaint's own paint comes back here and is let through.
+    if (!TitleBarRepaintDue(GetTickCount(), LastPanel1Refresh))
+        return;
+    for (TPanel *p : {Panel1, Panel3, Panel4})
+        p->Invalidate();
+    for (TPanel *p : {Panel1, Panel3, Panel4})
+        p->Update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game page
+
+void TForm2::InstallHook() {
+    Application->OnMessage = [this](MSG &msg, bool &handled) { AEMessage(msg, handled); };
+}
+
+void TForm2::ApplyStartEffects(const std::string &address) {
+    const TGameStartEffects e = GameStartEffects(GameChannelId, address);
+    if (e.Maximize)
+        SetWindowMode(smMaximized);
+    if (e.HideTitle)
+        Label1->Hide();
+}
+
+void TForm2::StartGameRequest(int channel, const TWebRequest &request) {
+    InstallHook();
+    GameChannelId = channel;
+    GameOpened = true;
+    TWebRequest r = request;
+    r.TargetFrameName = "_self";
+    WebBrowser1->Navigate(r);
+    ApplyStartEffects(request.Url);
+}
+
+void TForm2::StartGameUrl(int channel, const std::string &url) {
+    InstallHook();
+    GameChannelId = channel;
+    WebBrowser1->Navigate(url);
+    GameOpened = true;
+    ApplyStartEffects(url);
+}
+
+void TForm2::ReloadGamePage() {
+    const std::string address = WebBrowser1->LocationURL();
+    if (!ReloadsAddress(address))
+        return;
+    WebBrowser1->Navigate(address);
+}
+
+void TForm2::AEMessage(MSG &Msg, bool &Handled) {
+    const bool ctrl = Msg.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0;
+    switch (GameKeyAction(Msg.message, Msg.wParam, ctrl)) {
+    case TGameKeyAction::Swallow:
+        Handled = true;
+        break;
+    case TGameKeyAction::Reload:
+        ReloadGamePage();
+        Handled = true;
+        break;
+    case TGameKeyAction::Pass:
+        break;
+    }
+}
+
+void TForm2::WebBrowser1DocumentComplete(TObject *, const TWebFrame &, const std::string &) {
+    // The blank page of start-up stays as it is.
+    if (!GameOpened)
+        return;
+    WebBrowser1->SetBrowserVisible(true);
+    if (!WebBrowser1->Busy())
+        WebBrowser1->ExecScript(HideRootOverflowScript());
+    WebBrowser1->SetFocus();
+    if (!WebBrowser1->HasDocument())
+        return;
+    WebBrowser1->ExecScript(kNoPageBorderScript);
+    Label1->SetCaption(WebBrowser1->DocumentTitle());
+}
+
+void TForm2::WebBrowser1DownloadComplete(TObject *) {
+    if (GameOpened)
+        FitBrowser();
+}

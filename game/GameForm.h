@@ -1,0 +1,88 @@
+#pragma once
+// The game window: a borderless window with its own 30-pixel title bar (picture, logo, page
+// title and caption buttons) over the game page. The black 2-pixel band around the panels is
+// the resize frame; the window keeps a maximised mode of its own and never asks the desktop
+// to maximise it.
+
+#include "app/WebBrowser.h"
+#include "controls/MyImage.h"
+#include "game/GameRules.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
+#include <string>
+
+class TForm2 : public TForm {
+public:
+    explicit TForm2(TComponent *Owner);
+
+    TPanel *Panel1 = nullptr;
+    TImage *Image3 = nullptr;
+    TPanel *Panel3 = nullptr;
+    TGraphicControl1 *GraphicControl14 = nullptr;
+    TGraphicControl1 *GraphicControl13 = nullptr;
+    TGraphicControl1 *GraphicControl12 = nullptr;
+    TGraphicControl1 *GraphicControl15 = nullptr;
+    TGraphicControl1 *GraphicControl11 = nullptr;
+    TPanel *Panel4 = nullptr;
+    TImage *Image2 = nullptr;
+    TImage *Image1 = nullptr;
+    TLabel *Label1 = nullptr;
+    TPanel *Panel2 = nullptr;
+    TWebBrowser *WebBrowser1 = nullptr;
+
+    // The channel of the last game start; 0 before.
+    int GameChannelId = 0;
+    // A game start has run; never reset.
+    bool GameOpened = false;
+    // The window is in its own maximised mode.
+    bool IsMaximized = false;
+    // Tick of the last forced repaint of the title bar.
+    DWORD LastPanel1Refresh = 0;
+    // The primary monitor's work area, read once when the window is created. Sizes come from
+    // its width and height, positions count from its top-left corner.
+    int WorkAreaLeft = 0;
+    int WorkAreaTop = 0;
+    int WorkAreaWidth = 0;
+    int WorkAreaHeight = 0;
+    float NormalScale = kNormalScale;
+
+    // Opens the game with the request the login page was about to make: method, body and
+    // headers go along unchanged, into the window's own frame.
+    void StartGameRequest(int channel, const TWebRequest &request);
+    // Opens the game at a plain address.
+    void StartGameUrl(int channel, const std::string &url);
+    // Requests the current game address again, without the body that opened it.
+    void ReloadGamePage();
+    void SetWindowMode(TSizeMode mode);
+    // Lays the browser over the page area, 3 pixels beyond each edge, so the engine's own
+    // edge is clipped away.
+    void FitBrowser();
+
+    void WndProc(TMessage &Message) override;
+    // The application hook while the game runs.
+    void AEMessage(MSG &Msg, bool &Handled);
+
+    void FormCreate(TObject *Sender);
+    void FormResize(TObject *Sender);
+    void GraphicControl12Click(TObject *Sender);
+    void GraphicControl15Click(TObject *Sender);
+    void GraphicControl13Click(TObject *Sender);
+    void Panel1DblClick(TObject *Sender);
+    void Image3DblClick(TObject *Sender);
+    void Panel1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Image3MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Panel1Enter(TObject *Sender);
+    void Panel1Paint(TObject *Sender);
+    void WebBrowser1DocumentComplete(TObject *Sender, const TWebFrame &pDisp,
+                                     const std::string &URL);
+    void WebBrowser1DownloadComplete(TObject *Sender);
+
+private:
+    void LoadDesign();
+    void InstallHook();
+    void ApplyStartEffects(const std::string &address);
+    void DragWindow(TMouseButton Button);
+};
+
+extern TForm2 *Form2;

@@ -1,0 +1,132 @@
+// The game window's design: controls, places, sizes, captions and pictures, in the order they
+// are created (later ones paint over earlier ones).
+
+#include "app/Pictures.h"
+#include "game/GameForm.h"
+
+#include <string>
+
+namespace {
+
+TPanel *MaroonPanel(TForm2 *form, TWinControl *parent) {
+    auto *p = new TPanel(form);
+    p->SetColor(clMaroon);
+    p->SetParent(parent);
+    return p;
+}
+
+TImage *Picture(TForm2 *form, TWinControl *parent, const char *file, bool stretch) {
+    auto *i = new TImage(form);
+    i->Stretch = stretch;
+    LoadPicture(i->Picture, file);
+    i->SetParent(parent);
+    return i;
+}
+
+TGraphicControl1 *CaptionButton(TForm2 *form, TPanel *panel, int left, const char *skin) {
+    auto *b = new TGraphicControl1(form);
+    b->SetBounds(left, 0, 30, 30);
+    TBitmap normal, over;
+    LoadPicture(normal, std::string("caption_") + skin + "_normal.png");
+    LoadPicture(over, std::string("caption_") + skin + "_over.png");
+    b->SetSkinNormal(&normal);
+    b->SetSkinOver(&over);
+    // Pressed looks like normal, as on the launcher's buttons.
+    b->SetSkinDown(&normal);
+    b->SetParent(panel);
+    return b;
+}
+
+} // namespace
+
+void TForm2::LoadDesign() {
+    Name = "Form2";
+    SetCaption("Tarvo");
+    BorderStyle = TBorderStyle::bsNone;
+    Position = TPosition::poScreenCenter;
+    DesignVisible = false;
+    SetColor(clBlack);
+    // The black band the padding leaves around the panels is the resize frame.
+    Padding = TPadding{2, 2, 2, 2};
+    SetBounds(0, 0, 1000, 620);
+    SetMinSize(800, 600);
+
+    Panel1 = MaroonPanel(this, this);
+    Panel1->Name = "Panel1";
+    Panel1->SetBounds(2, 2, 996, 30);
+    Panel1->Padding.Right = 5;
+    Panel1->SetAlign(TAlign::alTop);
+    Panel1->OnDblClick = [this](TObject *s) { Panel1DblClick(s); };
+    Panel1->OnMouseDown = [this](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {
+        Panel1MouseDown(s, b, sh, x, y);
+    };
+    Panel1->OnEnter = [this](TObject *s) { Panel1Enter(s); };
+    Panel1->OnPaint = [this](TObject *s) { Panel1Paint(s); };
+
+    Image3 = Picture(this, Panel1, "titlebar.png", true);
+    Image3->Name = "Image3";
+    Image3->SetAlign(TAlign::alClient);
+    Image3->OnDblClick = [this](TObject *s) { Image3DblClick(s); };
+    Image3->OnMouseDown = [this](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {
+        Image3MouseDown(s, b, sh, x, y);
+    };
+
+    Panel3 = MaroonPanel(this, Panel1);
+    Panel3->Name = "Panel3";
+    Panel3->SetBounds(0, 0, 124, 30);
+    Panel3->SetAlign(TAlign::alRight);
+    GraphicControl14 = CaptionButton(this, Panel3, 0, "menu");
+    GraphicControl14->Name = "GraphicControl14";
+    GraphicControl13 = CaptionButton(this, Panel3, 31, "min");
+    GraphicControl13->Name = "GraphicControl13";
+    GraphicControl13->OnClick = [this](TObject *s) { GraphicControl13Click(s); };
+    GraphicControl12 = CaptionButton(this, Panel3, 62, "max");
+    GraphicControl12->Name = "GraphicControl12";
+    GraphicControl12->OnClick = [this](TObject *s) { GraphicControl12Click(s); };
+    GraphicControl15 = CaptionButton(this, Panel3, 62, "restore");
+    GraphicControl15->Name = "GraphicControl15";
+    GraphicControl15->Hide();
+    GraphicControl15->OnClick = [this](TObject *s) { GraphicControl15Click(s); };
+    GraphicControl11 = CaptionButton(this, Panel3, 93, "close");
+    GraphicControl11->Name = "GraphicControl11";
+
+    Panel4 = MaroonPanel(this, Panel1);
+    Panel4->Name = "Panel4";
+    Panel4->SetBounds(0, 0, 273, 30);
+    Image2 = Picture(this, Panel4, "strip.png", true);
+    Image2->Name = "Image2";
+    Image2->SetBounds(136, 0, 137, 30);
+    Image1 = Picture(this, Panel4, "logo.png", false);
+    Image1->Name = "Image1";
+    Image1->SetBounds(0, 0, 146, 30);
+    Label1 = new TLabel(this);
+    Label1->Name = "Label1";
+    // The title runs to the group's right end, where the group clips it.
+    Label1->SetBounds(152, 8, 273 - 152, 14);
+    Label1->SetCaption("   ");
+    Label1->Transparent = true;
+    Label1->Font = TFont{"Tahoma", -11, clInfoBk};
+    Label1->SetParent(Panel4);
+
+    Panel2 = new TPanel(this);
+    Panel2->Name = "Panel2";
+    Panel2->SetBounds(2, 32, 996, 586);
+    Panel2->SetColor(clInfoText);
+    Panel2->FullRepaint = false;
+    Panel2->SetParent(this);
+    Panel2->SetAlign(TAlign::alClient);
+
+    WebBrowser1 = new TWebBrowser(this);
+    WebBrowser1->Name = "WebBrowser1";
+    WebBrowser1->SetAlign(TAlign::alCustom);
+    WebBrowser1->OnDocumentComplete = [this](TObject *s, const TWebFrame &f,
+                                             const std::string &u) {
+        WebBrowser1DocumentComplete(s, f, u);
+    };
+    WebBrowser1->OnDownloadComplete = [this](TObject *s) { WebBrowser1DownloadComplete(s); };
+    WebBrowser1->SetParent(Panel2);
+    FitBrowser();
+
+    OnCreate = [this](TObject *s) { FormCreate(s); };
+    OnResize = [this](TObject *s) { FormResize(s); };
+}

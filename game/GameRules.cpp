@@ -1,0 +1,81 @@
+#include "game/GameRules.h"
+
+#include <algorithm>
+
+TSizeMode ResolveSizeMode(TSizeMode mode, bool isMaximized) {
+    if (mode == smToggle)
+        return isMaximized ? smNormal : smMaximized;
+    return mode;
+}
+
+int ScaledExtent(int extent, float scale) { return static_cast<int>(extent * scale); }
+
+TRect WindowModeBounds(TSizeMode mode, const TRect &workArea, float normalScale, int minWidth,
+                       int minHeight) {
+    const bool maximized = mode == smMaximized;
+    int width = maximized ? workArea.Width() : ScaledExtent(workArea.Width(), normalScale);
+    int height = maximized ? workArea.Height() : ScaledExtent(workArea.Height(), normalScale);
+    width = std::max(width, minWidth);
+    height = std::max(height, minHeight);
+    if (maximized)
+        return Bounds(workArea.Left, workArea.Top, width, height);
+    const int x = static_cast<int>((workArea.Width() - width) * 0.5);
+    const int y = static_cast<int>((workArea.Height() - height) * 0.5);
+    return Bounds(workArea.Left + x, workArea.Top + y, width, height);
+}
+
+std::optional<LRESULT> GameHitTest(int x, int y, const TRect &w, bool isMaximized) {
+    const int L = w.Left, T = w.Top, W = w.Width(), H = w.Height();
+    const bool right = x >= L + W - 2, left = x <= L + 2;
+    const bool bottom = y >= T + H - 2, top = y <= T + 2;
+    if (right && bottom)
+        return HTBOTTOMRIGHT;
+    if (left && bottom)
+        return HTBOTTOMLEFT;
+    if (left && top)
+        return HTTOPLEFT;
+    if (right && top)
+        return HTTOPRIGHT;
+    if (right)
+        return HTRIGHT;
+    if (bottom)
+        return HTBOTTOM;
+    if (L <= x && left)
+        return HTLEFT;
+    // The very top row is left to the caption below, so the window can be taken there.
+    if (T < y && top)
+        return HTTOP;
+    if (L <= x && x <= L + W && T <= y && y <= T + kGameCaptionHeight && !isMaximized)
+        return HTCAPTION;
+    return std::nullopt;
+}
+
+bool TitleBarRepaintDue(DWORD now, DWORD &last, DWORD interval) {
+    if (static_cast<DWORD>(now - last) < interval)
+        return false;
+    last = now;
+    return true;
+}
+
+TGameStartEffects GameStartEffects(int channel, std::string_view address) {
+    if (channel == 6)
+        return {true, true};
+    TGameStartEffects e;
+    e.Maximize = address.find("windowsize=max") != std::string_view::npos;
+    e.HideTitle = address.find("titlemode=hide") != std::string_view::npos;
+    return e;
+}
+
+bool ReloadsAddress(std::string_view address) {
+    return address.find("about:blank") == std::string_view::npos;
+}
+
+TGameKeyAction GameKeyAction(UINT message, WPARAM key, bool ctrlDown) {
+    if (message != WM_KEYDOWN)
+        return TGameKeyAction::Pass;
+    if (key == 0x4E && ctrlDown)
+        return TGameKeyAction::Swallow;
+    if (key == VK_F5)
+        return TGameKeyAction::Reload;
+    return TGameKeyAction::Pass;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The game window's rules as plain functions, so they can be tested without a display: the
+// window geometry of both modes, the edge hit test, the title-bar repaint throttle, the
+// option words and channel rules of a game start, and the hot keys of the message hook.
+
+#include "platform/Types.h"
+
+#include <optional>
+#include <string_view>
+
+enum TSizeMode { smNormal = 0, smMaximized = 1, smToggle = 2 };
+
+// The share of the work area that the normal size takes.
+inline constexpr float kNormalScale = 0.8f;
+inline constexpr int kGameMinWidth = 800;
+inline constexpr int kGameMinHeight = 600;
+// Height of the title bar, and the rows of the window's top that move it like a caption.
+inline constexpr int kGameCaptionHeight = 30;
+// The title bar is painted a second time at most this often.
+inline constexpr DWORD kTitleBarRepaintInterval = 100;
+
+// smToggle leaves the mode the window is not in; the other modes stand for themselves.
+TSizeMode ResolveSizeMode(TSizeMode mode, bool isMaximized);
+
+// extent × scale, truncated toward zero.
+int ScaledExtent(int extent, float scale);
+
+// Where the window goes in a mode (smNormal or smMaximized) on a work area. Maximised, it
+// takes the whole work area; normal, the scaled share of it, centred. The minimum size wins
+// over both, and the centring uses the size the window really takes, truncating toward zero,
+// so a window wider than the work area starts left of it. Positions count from the work
+// area's corner, so a panel at the top or left of the screen never covers the window.
+TRect WindowModeBounds(TSizeMode mode, const TRect &workArea, float normalScale, int minWidth,
+                       int minHeight);
+
+// Hit test of the game window at a screen point. The window only asks where no child window
+// lies, that is on its 2-pixel black band: corners and the left, right and bottom edges size
+// the window, the top edge only on the band's second row; the top row moves the window like a
+// caption unless the window is maximised. Nothing for the rest: the form's default answers.
+std::optional<LRESULT> GameHitTest(int x, int y, const TRect &window, bool isMaximized);
+
+// The title-bar repaint throttle: true when a forced repaint is due at tick now, and then
+// remembers now in last. The difference is taken in unsigned 32 bits, so the tick count's
+// wrap after 49.7 days costs at most one interval.
+bool TitleBarRepaintDue(DWORD now, DWORD &last, DWORD interval = kTitleBarRepaintInterval);
+
+// What a game start does to the window, from the channel and the game address.
+struct TGameStartEffects {
+    bool Maximize = false;
+    bool HideTitle = false;
+    friend bool operator==(const TGameStartEffects &, const TGameStartEffects &) = default;
+};
+// Channel 6 always plays maximised without the page title. Elsewhere the address decides:
+// "windowsize=max" maximises and "titlemode=hide" hides the title, each as an exact,
+// case-sensitive substring anywhere in the address.
+TGameStartEffects GameStartEffects(int channel, std::string_view address);
+
+// Whether the refresh command requests this address again. The blank page is never reloaded,
+// nor any address that mentions it.
+bool ReloadsAddress(std::string_view address);
+
+// What the application hook does with a queued message while the game window holds it.
+enum class TGameKeyAction {
+    Pass,    // dispatch as usual
+    Swallow, // drop it: nobody sees it
+    Reload,  // drop it and reload the game page
+};
+// Ctrl+N is swallowed so the page can never open a window of its own by it; F5 reloads.
+// Every other message, Enter included, is dispatched.
+TGameKeyAction GameKeyAction(UINT message, WPARAM key, bool ctrlDown);
+
+// Run in every completed game page: the page's own border goes, so the page meets the frame.
+inline constexpr const char *kNoPageBorderScript =
+    "(function(){var b=document.body;if(!b||!b.style)return;"
+    "b.style.border='none';b.style.borderWidth='';})();";

@@ -1,0 +1,385 @@
+// The game window for real: the GTK backend in this process, the WebKit engine loading pages
+// from a loopback server, input through xdotool and the window's place read back from X.
+
+#include "game/GameForm.h"
+#include "platform/Forms.h"
+#include "platform/Windows.h"
+#include "platform/gtk/GtkBackend.h"
+#include "tests/fixtures/LoopbackServer.h"
+#include "tests/integration/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// One GTK backend for the whole binary, with a home folder of its own so that the engine's
+// profile never lands in the real one.
+class GtkEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tarvessa-game-test-XXXXXX";
+        FHome = mkdtemp(tmpl);
+        setenv("HOME", FHome.c_str(), 1);
+        setenv("XDG_DATA_HOME", (FHome + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (FHome + "/cache").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (FHome + "/config").c_str(), 1);
+        ASSERT_TRUE(InstallGtkBackend()) << "no display";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(FHome, ec);
+    }
+
+private:
+    std::string FHome;
+};
+const testing::Environment *const kGtk = testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+// A game page that reports, every 150 ms, what the window did to it: compatibility mode,
+// overflow of the root element and of the body, and the body's border. Keys that reach the
+// page are reported too.
+std::string GamePage(const std::string &title, bool standards, const std::string &report) {
+    std::string html = standards ? "<!DOCTYPE html>\n" : "";
+    html += "<html><head><meta charset=\"utf-8\"><title>" + title +
+            "</title></head><body style=\"border:7px solid red\">"
+            "<div style=\"width:4000px;height:4000px;background:#203040\">" +
+            title +
+            "</div><script>"
+            "setInterval(function(){var d=document,b=d.body;fetch('" +
+            report +
+            "?mode='+d.compatMode+'&root='+d.documentElement.style.overflow+"
+            "'&body='+b.style.overflow+'&border='+b.style.borderStyle);},150);"
+            "document.addEventListener('keydown',function(e){"
+            "fetch('/key?k='+encodeURIComponent(e.key)+'&ctrl='+e.ctrlKey);});"
+            "</script></body></html>";
+    return html;
+}
+
+// Pixels of a screen area, read from a fresh screenshot, that satisfy pred(r, g, b).
+template <class Pred> int CountScreenPixels(const TRect &area, Pred pred) {
+    std::string out = gui::Run("import -window root -crop " + std::to_string(area.Width()) + "x" +
+                               std::to_string(area.Height()) + "+" + std::to_string(area.Left) +
+                               "+" + std::to_string(area.Top) + " -depth 8 txt:- 2>/dev/null");
+    std::istringstream in(out);
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line)) {
+        int r, g, b;
+        auto open = line.find(": (");
+        if (open == std::string::npos ||
+            std::sscanf(line.c_str() + open + 3, "%d,%d,%d", &r, &g, &b) != 3)
+            continue;
+        if (pred(r, g, b))
+            ++count;
+    }
+    return count;
+}
+
+class GameWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Server.Route("", "/game/standards", "text/html; charset=utf-8",
+                     GamePage("Tarvessa Standards", true, "/log/standards"));
+        Server.Route("", "/game/quirks", "text/html; charset=utf-8",
+                     GamePage("Tarvessa Quirks", false, "/log/quirks"));
+        Server.Route("", "/game/play", "text/html; charset=utf-8",
+                     GamePage("Tarvessa Play", true, "/log/play"));
+        Server.Route("", "/log/standards", "text/plain", "ok");
+        Server.Route("", "/log/quirks", "text/plain", "ok");
+        Server.Route("", "/log/play", "text/plain", "ok");
+        Server.Route("", "/key", "text/plain", "ok");
+        App = std::make_unique<TApplication>();
+        Application->CreateForm(Form2);
+        // The blank page of start-up has completed before any game starts.
+        ASSERT_TRUE(gui::WaitUntil([] { return !Form2->WebBrowser1->Busy(); }));
+    }
+    void TearDown() override {
+        App.reset();
+        Form2 = nullptr;
+        gui::Pump(50ms);
+    }
+
+    // Shows the window the way the launcher does before it hands the game over, and finds it
+    // on the X server.
+    std::string ShowWindow() {
+        Form2->Show();
+        std::string id;
+        EXPECT_TRUE(gui::WaitUntil([&] {
+            auto ids = gui::FindWindows("^Tarvo$");
+            if (ids.size() != 1)
+                return false;
+            id = ids[0];
+            auto g = gui::WindowGeometry(id);
+            return g && g->x == Form2->Left() && g->width == Form2->Width();
+        })) << "the game window never appeared";
+        return id;
+    }
+
+    // Waits until the X server places the window at exactly this rectangle.
+    ::testing::AssertionResult WindowAt(const std::string &id, const TRect &r) {
+        std::optional<gui::Geometry> g;
+        bool ok = gui::WaitUntil([&] {
+            g = gui::WindowGeometry(id);
+            return g && g->x == r.Left && g->y == r.Top && g->width == r.Width() &&
+                   g->height == r.Height();
+        });
+        if (ok)
+            return ::testing::AssertionSuccess();
+        auto f = ::testing::AssertionFailure() << "expected " << r.Width() << "x" << r.Height()
+                                               << " at " << r.Left << "," << r.Top;
+        if (g)
+            f << ", X has " << g->width << "x" << g->height << " at " << g->x << "," << g->y;
+        return f;
+    }
+
+    std::optional<RecordedRequest> WaitForReport(const std::string &path, const char *field,
+                                                 const std::string &value) {
+        std::optional<RecordedRequest> hit;
+        Server.WaitFor(
+            [&](const std::vector<RecordedRequest> &all) {
+                for (const auto &r : all)
+                    if (r.Path == path && r.QueryParam(field) == value) {
+                        hit = r;
+                        return true;
+                    }
+                return false;
+            },
+            15s, LoopbackServer::Pump::DefaultContext);
+        return hit;
+    }
+
+    int CountRequests(const std::string &path, const std::string &method) {
+        int n = 0;
+        for (const auto &r : Server.Requests())
+            if (r.Path == path && r.Method == method)
+                ++n;
+        return n;
+    }
+
+    // A real drag with the given button, in small steps as a hand would make it.
+    static void Drag(int button, int x, int y, int dx, int dy) {
+        const std::string b = std::to_string(button);
+        gui::Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+        gui::Pump(100ms);
+        gui::Xdo("mousedown " + b);
+        gui::Pump(100ms);
+        for (int i = 1; i <= 5; ++i) {
+            gui::Xdo("mousemove --sync " + std::to_string(x + dx * i / 5) + " " +
+                     std::to_string(y + dy * i / 5));
+            gui::Pump(50ms);
+        }
+        gui::Xdo("mouseup " + b);
+        gui::Pump(200ms);
+    }
+
+    // A point on the visible title-bar picture, between the logo group and the buttons.
+    static TPoint TitleBarPoint() { return Form2->Image3->ClientToScreen({400, 15}); }
+
+    LoopbackServer Server;
+    std::unique_ptr<TApplication> App;
+};
+
+TEST_F(GameWindowTest, OpensTheGamePageAndDressesIt) {
+    // Before a game starts the blank page is left as it is and the page stays hidden.
+    EXPECT_FALSE(Form2->GameOpened);
+    EXPECT_FALSE(Form2->WebBrowser1->BrowserVisible());
+    EXPECT_EQ(Form2->Label1->Caption(), "   ");
+    EXPECT_TRUE(Form2->GraphicControl12->Visible());
+    EXPECT_FALSE(Form2->GraphicControl15->Visible());
+
+    const std::string id = ShowWindow();
+    // Created at 80% of the 1920 x 1080 work area, centred on the screen when first shown.
+    EXPECT_TRUE(WindowAt(id, Bounds(192, 108, 1536, 864)));
+    const TRect label = Bounds(Form2->Label1->ClientOrigin().x, Form2->Label1->ClientOrigin().y,
+                               Form2->Label1->Width(), Form2->Label1->Height());
+    auto titleInk = [](int r, int g, int b) { return r > 200 && g > 200 && b > 150; };
+    EXPECT_EQ(CountScreenPixels(label, titleInk), 0) << "the title bar shows text already";
+
+    Form2->StartGameUrl(83, Server.Url("/game/standards"));
+    EXPECT_TRUE(Form2->GameOpened);
+    EXPECT_EQ(Form2->GameChannelId, 83);
+    auto page = Server.WaitForPath("/game/standards", 15s, LoopbackServer::Pump::DefaultContext);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Method, "GET");
+
+    ASSERT_TRUE(gui::WaitUntil([] { return Form2->Label1->Caption() == "Tarvessa Standards"; }))
+        << "title bar shows '" << Form2->Label1->Caption() << "'";
+    EXPECT_TRUE(Form2->WebBrowser1->BrowserVisible());
+    EXPECT_TRUE(Form2->Label1->Visible());
+    EXPECT_TRUE(gui::WaitUntil([&] { return CountScreenPixels(label, titleInk) > 20; }))
+        << "the title is not drawn in the title bar";
+
+    // Standards mode: the root element loses its scroll bars, the body its border.
+    auto report = WaitForReport("/log/standards", "root", "hidden");
+    ASSERT_TRUE(report) << "the page never reported overflow hidden on its root";
+    EXPECT_EQ(report->QueryParam("mode"), "CSS1Compat");
+    EXPECT_EQ(report->QueryParam("body"), "");
+    EXPECT_EQ(report->QueryParam("border"), "none");
+
+    // The title bar has been painted and its repaint throttle has run.
+    EXPECT_NE(Form2->LastPanel1Refresh, 0u);
+    gui::Screenshot("game-window");
+
+    // Quirks mode: the body takes the overflow instead.
+    Form2->StartGameUrl(83, Server.Url("/game/quirks"));
+    report = WaitForReport("/log/quirks", "body", "hidden");
+    ASSERT_TRUE(report) << "the page never reported overflow hidden on its body";
+    EXPECT_EQ(report->QueryParam("mode"), "BackCompat");
+    EXPECT_EQ(report->QueryParam("root"), "");
+    EXPECT_EQ(report->QueryParam("border"), "none");
+    EXPECT_TRUE(gui::WaitUntil([] { return Form2->Label1->Caption() == "Tarvessa Quirks"; }));
+}
+
+TEST_F(GameWindowTest, ReplaysAPostAndReloadsWithoutItOnF5) {
+    const std::string id = ShowWindow();
+    TWebRequest request;
+    request.Url = Server.Url("/game/play?server=1");
+    request.Method = "POST";
+    request.PostData = "user=abc&pass=x%26y";
+    request.Headers = "Content-Type: application/x-www-form-urlencoded\r\n";
+    Form2->StartGameRequest(83, request);
+    EXPECT_EQ(Form2->GameChannelId, 83);
+
+    auto post = Server.WaitForPath("/game/play", 15s, LoopbackServer::Pump::DefaultContext);
+    ASSERT_TRUE(post) << "the game server never heard of the request";
+    EXPECT_EQ(post->Method, "POST");
+    EXPECT_EQ(post->Query, "server=1");
+    EXPECT_EQ(post->Body, "user=abc&pass=x%26y");
+    EXPECT_EQ(post->Header("Content-Type").value_or(""), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(gui::WaitUntil([] { return Form2->Label1->Caption() == "Tarvessa Play"; }));
+    ASSERT_TRUE(gui::WaitUntil([] { return !Form2->WebBrowser1->Busy(); }));
+
+    // Keys go to the game page through the window's hook: Ctrl+N never arrives, Enter does,
+    // and F5 requests the page again as a plain GET.
+    gui::Xdo("windowfocus --sync " + id);
+    gui::Pump(200ms);
+    gui::Xdo("key ctrl+n");
+    gui::Pump(100ms);
+    gui::Xdo("key Return");
+    gui::Pump(100ms);
+    gui::Xdo("key a");
+    ASSERT_TRUE(WaitForReport("/key", "k", "a")) << "keys never reached the page";
+    EXPECT_TRUE(WaitForReport("/key", "k", "Enter")) << "Enter was held back";
+    for (const auto &r : Server.Requests()) {
+        if (r.Path == "/key") {
+            EXPECT_NE(r.QueryParam("k"), std::optional<std::string>("n")) << "Ctrl+N reached it";
+        }
+    }
+
+    ASSERT_EQ(CountRequests("/game/play", "GET"), 0);
+    gui::Xdo("key F5");
+    ASSERT_TRUE(Server.WaitFor(
+        [](auto &all) {
+            for (auto &r : all)
+                if (r.Path == "/game/play" && r.Method == "GET")
+                    return true;
+            return false;
+        },
+        15s, LoopbackServer::Pump::DefaultContext))
+        << "F5 did not request the game page again";
+    for (const auto &r : Server.Requests()) {
+        if (r.Path == "/game/play" && r.Method == "GET") {
+            EXPECT_EQ(r.Query, "server=1");
+            EXPECT_EQ(r.Body, "");
+        }
+    }
+    EXPECT_EQ(CountRequests("/game/play", "POST"), 1);
+}
+
+TEST_F(GameWindowTest, DragsByTheTitleBarAndResizesByTheEdge) {
+    const std::string id = ShowWindow();
+    Form2->StartGameUrl(83, Server.Url("/game/standards"));
+    ASSERT_TRUE(gui::WaitUntil([] { return Form2->Label1->Caption() == "Tarvessa Standards"; }));
+    ASSERT_TRUE(WindowAt(id, Bounds(192, 108, 1536, 864)));
+
+    // The right button starts no drag.
+    TPoint p = TitleBarPoint();
+    Drag(3, p.x, p.y, 120, 60);
+    EXPECT_TRUE(WindowAt(id, Bounds(192, 108, 1536, 864)));
+
+    Drag(1, p.x, p.y, -120, 60);
+    EXPECT_TRUE(WindowAt(id, Bounds(72, 168, 1536, 864)));
+    EXPECT_EQ(Form2->Left(), 72);
+    EXPECT_EQ(Form2->Top(), 168);
+
+    // The right edge's outer column sizes the window; the browser follows the page area.
+    const int right = Form2->Left() + Form2->Width() - 1;
+    Drag(1, right, Form2->Top() + 400, -200, 0);
+    EXPECT_TRUE(WindowAt(id, Bounds(72, 168, 1336, 864)));
+    EXPECT_EQ(Form2->Width(), 1336);
+    EXPECT_EQ(Form2->WebBrowser1->BoundsRect(),
+              Bounds(-3, -3, Form2->Panel2->Width() + 6, Form2->Panel2->Height() + 6));
+    EXPECT_EQ(Form2->Panel2->Width(), 1336 - 4);
+
+    // Not below the minimum size.
+    Drag(1, Form2->Left() + Form2->Width() - 1, Form2->Top() + 400, -900, 0);
+    EXPECT_TRUE(WindowAt(id, Bounds(72, 168, 800, 864)));
+}
+
+TEST_F(GameWindowTest, MaximisesOnTheOptionWordAndKeepsItsOwnMode) {
+    const std::string id = ShowWindow();
+    const TRect work = GetWorkArea();
+    Form2->StartGameUrl(83, Server.Url("/game/standards?titlemode=hide&windowsize=max"));
+    EXPECT_TRUE(Form2->IsMaximized);
+    EXPECT_FALSE(Form2->Label1->Visible());
+    EXPECT_FALSE(Form2->GraphicControl12->Visible());
+    EXPECT_TRUE(Form2->GraphicControl15->Visible());
+    EXPECT_TRUE(WindowAt(id, work));
+    ASSERT_TRUE(WaitForReport("/log/standards", "root", "hidden"));
+    gui::Screenshot("game-window-maximised");
+
+    // While maximised the title bar moves nothing, but the edges still size the window.
+    TPoint p = TitleBarPoint();
+    Drag(1, p.x, p.y, 150, 100);
+    EXPECT_TRUE(WindowAt(id, work));
+    Drag(1, work.Right - 1, work.Top + 500, -300, 0);
+    EXPECT_TRUE(WindowAt(id, Bounds(work.Left, work.Top, work.Width() - 300, work.Height())));
+    EXPECT_TRUE(Form2->IsMaximized);
+    EXPECT_TRUE(Form2->GraphicControl15->Visible());
+
+    // A double click on the title bar restores the centred normal size, the next one
+    // maximises again, and the buttons swap each time.
+    p = TitleBarPoint();
+    gui::Xdo("mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y));
+    gui::Xdo("click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(WindowAt(id, Bounds(192, 108, 1536, 864)));
+    EXPECT_FALSE(Form2->IsMaximized);
+    EXPECT_TRUE(Form2->GraphicControl12->Visible());
+    EXPECT_FALSE(Form2->GraphicControl15->Visible());
+    p = TitleBarPoint();
+    gui::Xdo("mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y));
+    gui::Xdo("click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(WindowAt(id, work));
+    EXPECT_TRUE(Form2->IsMaximized);
+
+    // The restore button.
+    const TPoint restore = Form2->GraphicControl15->ClientToScreen({15, 15});
+    gui::Xdo("mousemove --sync " + std::to_string(restore.x) + " " + std::to_string(restore.y));
+    gui::Pump(100ms);
+    gui::Xdo("click 1");
+    EXPECT_TRUE(WindowAt(id, Bounds(192, 108, 1536, 864)));
+    EXPECT_FALSE(Form2->IsMaximized);
+}
+
+// Addresses the engine cannot load leave the window open on the engine's own error page.
+TEST_F(GameWindowTest, BadAddressesLeaveTheWindowOpen) {
+    const std::string id = ShowWindow();
+    for (const char *address : {"", "http://[bad", "nosuchscheme:game", "http://127.0.0.1:1/"}) {
+        SCOPED_TRACE(address);
+        Form2->StartGameUrl(83, address);
+        gui::Pump(1500ms);
+        EXPECT_TRUE(gui::WaitUntil([] { return !Form2->WebBrowser1->Busy(); }));
+        EXPECT_TRUE(Form2->Visible());
+        EXPECT_EQ(gui::FindWindows("^Tarvo$").size(), 1u);
+    }
+}
+
+} // namespace
