@@ -141,8 +141,6 @@ bool MessageOf(GdkEvent *event, MSG &msg) {
 }
 
 void EventHook(GdkEvent *event, gpointer) {
-    if (event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE || event->type == GDK_2BUTTON_PRESS || event->type == GDK_MOTION_NOTIFY || event->type==GDK_CONFIGURE)
-        fprintf(stderr, "DBG gdk type=%d win=%p\n", int(event->type), (void*)event->any.window);
     MSG msg;
     if (Application && MessageOf(event, msg)) {
         GdkModifierType state;

@@ -277,7 +277,6 @@ gboolean TGtkPeer::OnDraw(GtkWidget *w, cairo_t *cr, TGtkPeer *self) {
 }
 
 gboolean TGtkPeer::OnButton(GtkWidget *, GdkEventButton *e, TGtkPeer *self) {
-    fprintf(stderr, "DBG button type=%d b=%u t=%u %s\n", int(e->type), e->button, e->time, self->FControl->Name.c_str());
     TMouseButton b;
     if (!ButtonOf(e->button, b))
         return FALSE;

@@ -186,8 +186,9 @@ TEST_F(LauncherTest, CtrlNAndRightClicksNeverReachTheLoginPage) {
     // The Ctrl key itself may reach the page; N never does while it is held.
     for (const auto &r : server.Requests()) {
         auto key = r.QueryParam("key");
-        if (key && (*key == "n" || *key == "N"))
+        if (key && (*key == "n" || *key == "N")) {
             EXPECT_EQ(r.QueryParam("ctrl"), "false") << r.Url;
+        }
     }
     EXPECT_EQ(CountLogs(server, "key") - CountLogs(server, "ctrl"), 0);
     EXPECT_EQ(CountLogs(server, "ctx"), 0);
