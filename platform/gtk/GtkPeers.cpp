@@ -5,6 +5,7 @@
 #include "platform/StdCtrls.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -148,6 +149,7 @@ TGtkPeer::TGtkPeer(TWinControl *control, GtkWidget *outer, GtkWidget *surface)
         g_signal_connect(FSurface, "button-release-event", G_CALLBACK(OnButton), this);
         g_signal_connect(FSurface, "motion-notify-event", G_CALLBACK(OnMotion), this);
         g_signal_connect(FSurface, "leave-notify-event", G_CALLBACK(OnCrossing), this);
+        g_signal_connect(FSurface, "enter-notify-event", G_CALLBACK(OnCrossing), this);
         gtk_widget_show(FSurface);
     }
     g_signal_connect(FOuter, "focus-in-event", G_CALLBACK(OnFocusIn), this);
@@ -306,8 +308,16 @@ gboolean TGtkPeer::OnMotion(GtkWidget *, GdkEventMotion *e, TGtkPeer *self) {
 gboolean TGtkPeer::OnCrossing(GtkWidget *, GdkEventCrossing *e, TGtkPeer *self) {
     // A pointer moving onto a child window is not leaving this control's area for good, but
     // the windowless children under it are no longer hovered either way.
-    if (e->type == GDK_LEAVE_NOTIFY && e->mode == GDK_CROSSING_NORMAL)
+    if (e->mode != GDK_CROSSING_NORMAL)
+        return FALSE;
+    if (e->type == GDK_LEAVE_NOTIFY) {
         Application->SafeCall([&] { self->FControl->DispatchMouseLeave(); });
+    } else {
+        // A pointer that jumps onto the window may bring no motion with it: entering is
+        // a move to where it entered.
+        int x = int(std::floor(e->x)), y = int(std::floor(e->y));
+        Application->SafeCall([&] { self->FControl->DispatchMouseMove(ShiftOf(e->state), x, y); });
+    }
     return FALSE;
 }
 
@@ -376,11 +386,46 @@ struct TLastPress {
     guint32 time = GDK_CURRENT_TIME;
 } gLastPress;
 
+// A move asked for by a press that the desktop only takes over once the pointer really moves
+// with the button held. A click alone moves nothing, and the desktop's move loop does not
+// swallow the next click, so a double click on a title bar still arrives as one.
+struct TPendingMove {
+    GtkWindow *window = nullptr;
+    guint button = 1;
+    int x_root = 0, y_root = 0;
+} gPendingMove;
+
 } // namespace
+
+void GtkBackendPendingMove(GdkEvent *event) {
+    if (!gPendingMove.window)
+        return;
+    if (event->type == GDK_BUTTON_RELEASE) {
+        gPendingMove = {};
+        return;
+    }
+    if (event->type != GDK_MOTION_NOTIFY)
+        return;
+    const guint held = GDK_BUTTON1_MASK << (gPendingMove.button - 1);
+    if (!(event->motion.state & held)) {
+        gPendingMove = {};
+        return;
+    }
+    int threshold = 8;
+    g_object_get(gtk_settings_get_default(), "gtk-dnd-drag-threshold", &threshold, nullptr);
+    if (std::abs(int(event->motion.x_root) - gPendingMove.x_root) < threshold &&
+        std::abs(int(event->motion.y_root) - gPendingMove.y_root) < threshold)
+        return;
+    const TPendingMove m = gPendingMove;
+    gPendingMove = {};
+    // From the press point, so the window follows the whole way the pointer has come.
+    gtk_window_begin_move_drag(m.window, m.button, m.x_root, m.y_root, event->motion.time);
+}
 
 void GtkBackendRememberPress(const GdkEventButton *e) {
     if (e->type != GDK_BUTTON_PRESS)
         return;
+    gPendingMove = {};
     gLastPress.button = e->button;
     gLastPress.x_root = int(e->x_root);
     gLastPress.y_root = int(e->y_root);
@@ -402,7 +447,11 @@ public:
         g_signal_connect(w, "delete-event", G_CALLBACK(OnDelete), this);
         FFocusTarget = Surface();
     }
-    ~TGtkFormPeer() override { g_signal_handlers_disconnect_by_data(Outer(), this); }
+    ~TGtkFormPeer() override {
+        if (gPendingMove.window == GTK_WINDOW(Outer()))
+            gPendingMove = {};
+        g_signal_handlers_disconnect_by_data(Outer(), this);
+    }
 
     void SetBounds(const TRect &b) override {
         GtkWindow *w = GTK_WINDOW(Outer());
@@ -437,8 +486,8 @@ public:
     }
     void Minimize() override { gtk_window_iconify(GTK_WINDOW(Outer())); }
     void BeginMoveDrag() override {
-        gtk_window_begin_move_drag(GTK_WINDOW(Outer()), gLastPress.button, gLastPress.x_root,
-                                   gLastPress.y_root, gLastPress.time);
+        gPendingMove = {GTK_WINDOW(Outer()), gLastPress.button, gLastPress.x_root,
+                        gLastPress.y_root};
     }
     void BeginResizeDrag(long ht) override {
         gtk_window_begin_resize_drag(GTK_WINDOW(Outer()), EdgeOf(ht), gLastPress.button,

@@ -1,0 +1,137 @@
+// The launcher's skin buttons with real pointer input: hover feedback, the portal buttons
+// opening the operator's pages in new windows, and the close button ending the program.
+
+#include "tests/fixtures/LoopbackServer.h"
+#include "tests/integration/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char *kOfficialHost = "www.lanternfall.example";
+constexpr const char *kOfficialPath = "/tarvessa/";
+constexpr const char *kForumHost = "bbs.lanternfall.example";
+constexpr const char *kForumPath = "/forum-tarvessa.html";
+
+struct Win {
+    std::string id;
+    gui::Geometry g;
+};
+
+std::optional<Win> WaitForLauncher() {
+    std::optional<Win> found;
+    gui::WaitUntil(
+        [&] {
+            for (const auto &id : gui::FindWindows("^Tarvessa$"))
+                if (auto g = gui::WindowGeometry(id); g && g->width == 1134) {
+                    found = Win{id, *g};
+                    return true;
+                }
+            return false;
+        },
+        20s);
+    return found;
+}
+
+int CountRequests(const LoopbackServer &server, const std::string &host, const std::string &path) {
+    auto reqs = server.Requests();
+    return int(std::count_if(reqs.begin(), reqs.end(), [&](const RecordedRequest &r) {
+        return r.Host == host && r.Path == path;
+    }));
+}
+
+void MoveTo(int x, int y) {
+    gui::Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    gui::Pump(150ms);
+}
+
+class LauncherButtonsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Route("", "/tarvessa/login.html", "text/html", "<title>login</title>login");
+        server.Route(kOfficialHost, kOfficialPath, "text/html", "<title>Official</title>site");
+        server.Route(kForumHost, kForumPath, "text/html", "<title>Forum</title>forum");
+    }
+    // Waits for the login page, so the portal script runs in it.
+    std::optional<Win> Start(gui::LauncherProcess &) {
+        auto w = WaitForLauncher();
+        if (w)
+            server.WaitForPath("/tarvessa/login.html", 20s);
+        gui::Pump(1s);
+        return w;
+    }
+    LoopbackServer server;
+};
+
+} // namespace
+
+TEST_F(LauncherButtonsTest, HoverLightsAPortalButtonAndLeavingRestoresIt) {
+    gui::LauncherProcess launcher(83, server.ProxyUrl());
+    auto w = Start(launcher);
+    ASSERT_TRUE(w) << launcher.Stderr();
+    // A point on the button's face, away from its label.
+    const int bx = w->g.x + 500 + 8, by = w->g.y + 104 + 30;
+    MoveTo(w->g.x + 20, w->g.y + 400);
+    auto normal = gui::ScreenPixel(bx, by);
+    MoveTo(bx, by);
+    auto lit = gui::ScreenPixel(bx, by);
+    gui::Screenshot("launcher-button-hover");
+    MoveTo(w->g.x + 20, w->g.y + 400);
+    auto after = gui::ScreenPixel(bx, by);
+    ASSERT_EQ(normal.size(), 3u);
+    ASSERT_EQ(lit.size(), 3u);
+    EXPECT_GT(lit[0] + lit[1] + lit[2], normal[0] + normal[1] + normal[2] + 30);
+    EXPECT_EQ(after, normal);
+}
+
+TEST_F(LauncherButtonsTest, PortalClicksOpenOneWindowPerClickOnTheRowsAddress) {
+    gui::LauncherProcess launcher(83, server.ProxyUrl());
+    auto w = Start(launcher);
+    ASSERT_TRUE(w) << launcher.Stderr();
+
+    MoveTo(w->g.x + 370 + 65, w->g.y + 104 + 30);
+    gui::Xdo("click 1");
+    ASSERT_TRUE(server.WaitFor(
+        [&](auto &) { return CountRequests(server, kOfficialHost, kOfficialPath) >= 1; }, 10s));
+    gui::Pump(1500ms);
+    EXPECT_EQ(CountRequests(server, kOfficialHost, kOfficialPath), 1);
+    EXPECT_TRUE(gui::WaitUntil([] { return !gui::FindWindows("^Official$").empty(); }, 10s));
+    gui::Screenshot("portal-window");
+
+    // A double click is two clicks: two more windows.
+    MoveTo(w->g.x + 915 + 65, w->g.y + 104 + 30);
+    gui::Xdo("click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(server.WaitFor(
+        [&](auto &) { return CountRequests(server, kForumHost, kForumPath) >= 2; }, 10s));
+    gui::Pump(1500ms);
+    EXPECT_EQ(CountRequests(server, kForumHost, kForumPath), 2);
+}
+
+TEST_F(LauncherButtonsTest, PortalButtonsDoNothingWithoutARow) {
+    gui::LauncherProcess launcher(0, server.ProxyUrl());
+    auto w = WaitForLauncher();
+    gui::Pump(1s);
+    ASSERT_TRUE(w) << launcher.Stderr();
+    for (int left : {370, 500, 785, 915}) {
+        MoveTo(w->g.x + left + 65, w->g.y + 104 + 30);
+        gui::Xdo("click 1");
+    }
+    gui::Pump(2s);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_FALSE(launcher.Exited());
+}
+
+TEST_F(LauncherButtonsTest, CloseButtonEndsTheProgramWithStatusZero) {
+    gui::LauncherProcess launcher(83, server.ProxyUrl());
+    auto w = Start(launcher);
+    ASSERT_TRUE(w) << launcher.Stderr();
+    MoveTo(w->g.x + 1050 + 18, w->g.y + 60 + 18);
+    gui::Xdo("click 1");
+    int status = -1;
+    ASSERT_TRUE(launcher.WaitExit(10s, &status)) << "still running after a click on close";
+    EXPECT_EQ(status, 0);
+}
