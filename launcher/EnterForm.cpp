@@ -2,6 +2,8 @@
 
 #include "app/ChannelTable.h"
 #include "app/PageScripts.h"
+#include "game/GameForm.h"
+#include "launcher/HandOff.h"
 #include "launcher/LauncherRules.h"
 #include "platform/Windows.h"
 
@@ -65,7 +67,59 @@ void TForm1::Button1Click(TObject *) { WebBrowser1->Navigate(Edit1->Text()); }
 
 void TForm1::Image1Click(TObject *) {}
 
-void TForm1::WebBrowser1BeforeNavigate2(TObject *, const TWebFrame &, TWebRequest &, bool &) {}
+// Every navigation of the login page, and of its frames, passes here first. A marked one
+// never happens in the launcher: the game window takes it over.
+void TForm1::WebBrowser1BeforeNavigate2(TObject *, const TWebFrame &, TWebRequest &Request,
+                                        bool &Cancel) {
+    THandOff h = BeforeNavigateHandOff(ChannelId, Request.Url);
+    if (h.Rule == THandOffRule::None || !Form2)
+        return;
+    switch (h.Rule) {
+    case THandOffRule::ChannelOneRequest:
+        WebBrowser1->Stop();
+        Cancel = true;
+        GameStarted = true;
+        Form2->Show();
+        Hide();
+        Request.Url = h.Address;
+        Form2->StartGameRequest(ChannelId, Request);
+        break;
+    case THandOffRule::ChannelSeventeenUrl:
+        WebBrowser1->Stop();
+        WebBrowser1->Navigate("about:blank");
+        Cancel = true;
+        GameStarted = true;
+        Form2->Show();
+        Hide();
+        Request.Url = h.Address;
+        Form2->StartGameUrl(ChannelId, h.Address);
+        break;
+    case THandOffRule::LoadGameRequest:
+        WebBrowser1->Navigate("about:blank");
+        WebBrowser1->Stop();
+        Cancel = true;
+        GameStarted = true;
+        Hide();
+        Form2->Show();
+        Request.Url = h.Address;
+        Form2->StartGameRequest(ChannelId, Request);
+        break;
+    case THandOffRule::OpenModeUrl:
+        Cancel = true;
+        GameStarted = true;
+        WebBrowser1->Navigate("about:blank");
+        WebBrowser1->Stop();
+        Hide();
+        Form2->Show();
+        Request.Url = h.Address;
+        Form2->StartGameUrl(ChannelId, h.Address);
+        break;
+    default:
+        break;
+    }
+    // The request may carry a password; nothing keeps it once the game window has it.
+    Request.PostData.clear();
+}
 
 void TForm1::WebBrowser1NavigateComplete2(TObject *, const TWebFrame &, const std::string &URL) {
     // The first blank page gets the loading text; later blank pages stay empty.
@@ -76,6 +130,22 @@ void TForm1::WebBrowser1NavigateComplete2(TObject *, const TWebFrame &, const st
         FirstBlankPage = false;
         return;
     }
+    // A marked address that got through to completion (an engine error page shows it) still
+    // starts the game, by address only.
+    THandOff h = CompletedNavigationHandOff(ChannelId, URL);
+    if (h.Rule == THandOffRule::None || !Form2)
+        return;
+    if (h.Rule == THandOffRule::ChannelOneUrl) {
+        WebBrowser1->Stop();
+        Hide();
+        Form2->Show();
+    } else {
+        WebBrowser1->Navigate("about:blank");
+        WebBrowser1->Stop();
+        Hide();
+        Form2->Show();
+    }
+    Form2->StartGameUrl(ChannelId, h.Address);
 }
 
 void TForm1::WebBrowser1DocumentComplete(TObject *, const TWebFrame &, const std::string &) {

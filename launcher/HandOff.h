@@ -1,0 +1,37 @@
+#pragma once
+// Which navigations of the login page start the game, and what the game window gets.
+
+#include <string>
+#include <string_view>
+
+// The hand-off rules. Channels differ in their markers and in which of the two events (a
+// navigation about to happen, or one that completed without being stopped) reacts. The
+// "Request" rules hand the whole request (method, body, headers) to the game window, the
+// others only the address.
+enum class THandOffRule {
+    None,
+    ChannelOneRequest,
+    ChannelSeventeenUrl,
+    LoadGameRequest,
+    OpenModeUrl,
+    ChannelOneUrl,
+    LoadGameUrl,
+};
+
+struct THandOff {
+    THandOffRule Rule = THandOffRule::None;
+    // The address the game window opens: the navigation's own, or cut behind the marker.
+    std::string Address;
+};
+
+THandOff BeforeNavigateHandOff(int channel, std::string_view url);
+THandOff CompletedNavigationHandOff(int channel, std::string_view url);
+
+// Drops the first 18 characters, the length of the marker's full prefix, wherever in the
+// address the marker was found. Characters, not bytes: a multi-byte character is never split.
+std::string CutLoadGamePrefix(std::string_view url);
+
+inline constexpr std::string_view kLoadGameMarker = "lient://loadgame|";
+inline constexpr std::string_view kOpenModeMarker = "openmode=1";
+inline constexpr std::string_view kChannelOneMarker = "trvs";
+inline constexpr std::string_view kChannelSeventeenMarker = "client=pc";

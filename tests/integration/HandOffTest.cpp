@@ -1,0 +1,113 @@
+// From login to game, as a player goes through it: the launcher process under Xvfb, the
+// demo operator site on a loopback server, and the game server seeing what a browser sends.
+
+#include "demo/DemoSite.h"
+#include "tests/fixtures/LoopbackServer.h"
+#include "tests/integration/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char *kGameHost = "game.lanternfall.example";
+
+bool LauncherVisible() { return !gui::FindWindows("^Tarvessa$").empty(); }
+bool GameVisible() { return !gui::FindWindows("^Tarvo$").empty(); }
+
+std::optional<gui::Geometry> WaitForLauncher() {
+    std::optional<gui::Geometry> g;
+    gui::WaitUntil(
+        [&] {
+            for (const auto &id : gui::FindWindows("^Tarvessa$"))
+                if ((g = gui::WindowGeometry(id)) && g->width == 1134)
+                    return true;
+            return false;
+        },
+        20s);
+    return g;
+}
+
+std::vector<RecordedRequest> GameRequests(const LoopbackServer &server) {
+    auto all = server.Requests();
+    std::vector<RecordedRequest> out;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(out), [](const RecordedRequest &r) {
+        return r.Host == kGameHost && r.Path == "/tarvessa/play";
+    });
+    return out;
+}
+
+} // namespace
+
+TEST(HandOffTest, DemoLoginPostsTheFormToTheGameWindow) {
+    LoopbackServer server;
+    InstallDemoSite(server);
+    gui::LauncherProcess launcher(83, server.ProxyUrl());
+    auto w = WaitForLauncher();
+    ASSERT_TRUE(w) << launcher.Stderr();
+    ASSERT_TRUE(server.WaitForPath("/tarvessa/login.html", 20s));
+    gui::Pump(1500ms);
+
+    // Into the page, then through its fields the way a player tabs through a form.
+    gui::Xdo("mousemove " + std::to_string(w->x + 370 + 60) + " " + std::to_string(w->y + 195 + 340));
+    gui::Xdo("click 1");
+    gui::Pump(200ms);
+    gui::Xdo("key Tab");
+    gui::Xdo("type --delay 20 player1");
+    gui::Xdo("key Tab");
+    gui::Xdo("type --delay 20 " + gui::Quote("s3cret&x"));
+    gui::Pump(300ms);
+    gui::Screenshot("handoff-before");
+    gui::Xdo("key Tab");
+    gui::Xdo("key space");
+
+    ASSERT_TRUE(server.WaitFor([&](auto &) { return !GameRequests(server).empty(); }, 15s))
+        << launcher.Stderr();
+    auto game = GameRequests(server).front();
+    EXPECT_EQ(game.Method, "POST");
+    EXPECT_EQ(game.Header("Content-Type").value_or(""), "application/x-www-form-urlencoded");
+    EXPECT_EQ(game.FormField("user"), "player1");
+    EXPECT_EQ(game.FormField("pass"), "s3cret&x");
+    EXPECT_EQ(game.QueryParam("server"), "1");
+    EXPECT_TRUE(gui::WaitUntil([] { return GameVisible() && !LauncherVisible(); }, 10s));
+    gui::Pump(1500ms);
+    gui::Screenshot("handoff-after");
+    // The one POST went to the game window; the launcher itself never sent the marked address.
+    EXPECT_EQ(GameRequests(server).size(), 1u);
+    EXPECT_FALSE(launcher.Exited());
+}
+
+TEST(HandOffTest, AFrameHandsOffLikeThePageAndASecondHandOffNavigatesAgain) {
+    LoopbackServer server;
+    // Channel 1's page keeps running after its hand-off (its rule only stops the launcher's
+    // browser), so a second marked link in it hands off again.
+    server.SetFallback([](const RecordedRequest &r) {
+        LoopbackServer::Response resp;
+        if (r.Path.rfind("/frame", 0) == 0) {
+            resp.Body = "<a id=go href='http://game.lanternfall.example/tarvessa/play?trvs=1&n=1'"
+                        " target=_top>play</a><script>setTimeout(function(){"
+                        "document.getElementById('go').click()},800)</script>";
+        } else if (r.Path.rfind("/tarvessa/play", 0) == 0) {
+            resp.Body = "<title>game " + r.QueryParam("n").value_or("?") + "</title>game";
+        } else {
+            resp.Body = "<iframe src='/frame.html'></iframe><a id=again "
+                        "href='http://game.lanternfall.example/tarvessa/play?trvs=1&n=2'>again</a>"
+                        "<script>setTimeout(function(){document.getElementById('again').click()},"
+                        "5000)</script>";
+        }
+        return resp;
+    });
+    gui::LauncherProcess launcher(1, server.ProxyUrl());
+    ASSERT_TRUE(WaitForLauncher()) << launcher.Stderr();
+    ASSERT_TRUE(server.WaitFor([&](auto &) { return !GameRequests(server).empty(); }, 15s));
+    EXPECT_EQ(GameRequests(server).front().QueryParam("n"), "1");
+    EXPECT_TRUE(gui::WaitUntil([] { return GameVisible() && !LauncherVisible(); }, 10s));
+    ASSERT_TRUE(server.WaitFor([&](auto &) { return GameRequests(server).size() >= 2; }, 15s));
+    EXPECT_EQ(GameRequests(server)[1].QueryParam("n"), "2");
+    gui::Pump(1s);
+    EXPECT_TRUE(GameVisible());
+    EXPECT_FALSE(LauncherVisible());
+}
