@@ -111,3 +111,32 @@ TEST(HandOffTest, AFrameHandsOffLikeThePageAndASecondHandOffNavigatesAgain) {
     EXPECT_TRUE(GameVisible());
     EXPECT_FALSE(LauncherVisible());
 }
+
+TEST(HandOffTest, ChannelSeventeenHandsTheMarkerOverOnlyOnceTheEngineGivesUpOnIt) {
+    // Channel 17 does not react to the marker before the navigation; the engine then fails
+    // to load the address and shows its error page under it, and that completed navigation
+    // hands the game address over (a plain GET: only the address travels).
+    LoopbackServer server;
+    server.SetFallback([](const RecordedRequest &r) {
+        LoopbackServer::Response resp;
+        if (r.Path.rfind("/tarvessa/play", 0) == 0)
+            resp.Body = "<title>game</title>game";
+        else
+            resp.Body = "<a id=go href='client://loadgame|http://game.lanternfall.example/"
+                        "tarvessa/play?n=17'>play</a><script>setTimeout(function(){"
+                        "document.getElementById('go').click()},800)</script>";
+        return resp;
+    });
+    gui::LauncherProcess launcher(17, server.ProxyUrl());
+    ASSERT_TRUE(WaitForLauncher()) << launcher.Stderr();
+    ASSERT_TRUE(server.WaitFor([&](auto &) { return !GameRequests(server).empty(); }, 15s));
+    auto game = GameRequests(server).front();
+    EXPECT_EQ(game.Method, "GET");
+    EXPECT_EQ(game.QueryParam("n"), "17");
+    // Channel 17's start page carries the default adapter text.
+    bool sawMac = false;
+    for (const auto &r : server.Requests())
+        sawMac = sawMac || r.Url.find("mac=0000000000") != std::string::npos;
+    EXPECT_TRUE(sawMac);
+    EXPECT_TRUE(gui::WaitUntil([] { return GameVisible() && !LauncherVisible(); }, 10s));
+}
