@@ -130,9 +130,10 @@ std::vector<int> ScreenPixel(int x, int y) {
 }
 
 LauncherProcess::LauncherProcess(int channel, const std::string &proxy,
-                                 std::vector<std::string> extraArgs) {
+                                 std::vector<std::string> extraArgs, const std::string &home) {
     char tmpl[] = "/tmp/tarvessa-home-XXXXXX";
-    FHome = mkdtemp(tmpl);
+    FOwnHome = home.empty();
+    FHome = FOwnHome ? std::string(mkdtemp(tmpl)) : home;
     FErrPath = FHome + "/stderr.log";
     const char *exe = std::getenv("TARVESSA_DEVHOST");
     std::string devhost = exe ? exe : "./tarvessa-devhost";
@@ -202,7 +203,8 @@ LauncherProcess::~LauncherProcess() {
     if (FPid > 0)
         kill(-FPid, SIGKILL);
     std::error_code ec;
-    std::filesystem::remove_all(FHome, ec);
+    if (FOwnHome)
+        std::filesystem::remove_all(FHome, ec);
 }
 
 } // namespace gui

@@ -43,7 +43,9 @@ std::vector<int> ScreenPixel(int x, int y);
 // all web traffic sent to a loopback proxy.
 class LauncherProcess {
 public:
-    LauncherProcess(int channel, const std::string &proxy, std::vector<std::string> extraArgs = {});
+    // home: the user's home folder to run in; empty for a fresh one removed afterwards.
+    LauncherProcess(int channel, const std::string &proxy, std::vector<std::string> extraArgs = {},
+                    const std::string &home = {});
     ~LauncherProcess();
     int Pid() const { return FPid; }
     // True once the process has ended; fills the exit status.
@@ -58,6 +60,7 @@ private:
     bool FDone = false;
     int FStatus = 0;
     std::string FHome;
+    bool FOwnHome = true;
     std::string FErrPath;
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace std::chrono_literals;
 
@@ -218,4 +219,32 @@ TEST_F(LauncherTest, DraggingTheBackgroundMovesTheWindow) {
         },
         5s))
         << "window at " << (g ? g->x : -1) << "," << (g ? g->y : -1);
+}
+
+TEST_F(LauncherTest, CookiesPersistAcrossRestartsInTheProgramsOwnFolder) {
+    server.RouteHandler(kLoginHost, "/tarvessa/login.html", [](const RecordedRequest &) {
+        LoopbackServer::Response r;
+        r.Body = "<title>login</title>signed in";
+        r.Headers.push_back({"Set-Cookie", "session=abc123; Max-Age=86400; Path=/"});
+        return r;
+    });
+    char tmpl[] = "/tmp/tarvessa-persist-XXXXXX";
+    std::string home = mkdtemp(tmpl);
+    {
+        gui::LauncherProcess first(83, server.ProxyUrl(), {}, home);
+        ASSERT_TRUE(WaitForLauncher()) << first.Stderr();
+        ASSERT_TRUE(server.WaitForPath(kLoginPath, 20s));
+        gui::Pump(1500ms);
+    }
+    server.Clear();
+    {
+        gui::LauncherProcess second(83, server.ProxyUrl(), {}, home);
+        ASSERT_TRUE(WaitForLauncher()) << second.Stderr();
+        auto again = server.WaitForPath(kLoginPath, 20s);
+        ASSERT_TRUE(again);
+        EXPECT_NE(again->Header("Cookie").value_or("").find("session=abc123"), std::string::npos);
+    }
+    // Everything the program keeps lives in a folder of its own.
+    EXPECT_TRUE(std::filesystem::exists(home + "/data/tarvessa-launcher/cookies.sqlite"));
+    std::filesystem::remove_all(home);
 }
