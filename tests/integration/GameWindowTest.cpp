@@ -131,8 +131,12 @@ protected:
             return g && g->x == r.Left && g->y == r.Top && g->width == r.Width() &&
                    g->height == r.Height();
         });
-        if (ok)
+        if (ok) {
+            // X has the window there; give GTK a moment to lay the children out too, so the
+            // next click lands on what the form says is there.
+            gui::Pump(300ms);
             return ::testing::AssertionSuccess();
+        }
         auto f = ::testing::AssertionFailure() << "expected " << r.Width() << "x" << r.Height()
                                                << " at " << r.Left << "," << r.Top;
         if (g)
@@ -164,11 +168,17 @@ protected:
         return n;
     }
 
+    // Puts the pointer at a screen point. Without --sync: the pointer may already be there,
+    // and xdotool would then wait for a move that never comes.
+    static void PointAt(int x, int y) {
+        gui::Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+        gui::Pump(100ms);
+    }
+
     // A real drag with the given button, in small steps as a hand would make it.
     static void Drag(int button, int x, int y, int dx, int dy) {
         const std::string b = std::to_string(button);
-        gui::Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
-        gui::Pump(100ms);
+        PointAt(x, y);
         gui::Xdo("mousedown " + b);
         gui::Pump(100ms);
         for (int i = 1; i <= 5; ++i) {
@@ -348,38 +358,82 @@ TEST_F(GameWindowTest, MaximisesOnTheOptionWordAndKeepsItsOwnMode) {
     // A double click on the title bar restores the centred normal size, the next one
     // maximises again, and the buttons swap each time.
     p = TitleBarPoint();
-    gui::Xdo("mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y));
+    PointAt(p.x, p.y);
     gui::Xdo("click --repeat 2 --delay 80 1");
     EXPECT_TRUE(WindowAt(id, Bounds(192, 108, 1536, 864)));
     EXPECT_FALSE(Form2->IsMaximized);
     EXPECT_TRUE(Form2->GraphicControl12->Visible());
     EXPECT_FALSE(Form2->GraphicControl15->Visible());
+    gui::Pump(800ms); // a pause, so the next two clicks are not a triple click
     p = TitleBarPoint();
-    gui::Xdo("mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y));
+    PointAt(p.x, p.y);
     gui::Xdo("click --repeat 2 --delay 80 1");
     EXPECT_TRUE(WindowAt(id, work));
     EXPECT_TRUE(Form2->IsMaximized);
 
     // The restore button.
     const TPoint restore = Form2->GraphicControl15->ClientToScreen({15, 15});
-    gui::Xdo("mousemove --sync " + std::to_string(restore.x) + " " + std::to_string(restore.y));
-    gui::Pump(100ms);
+    PointAt(restore.x, restore.y);
     gui::Xdo("click 1");
     EXPECT_TRUE(WindowAt(id, Bounds(192, 108, 1536, 864)));
     EXPECT_FALSE(Form2->IsMaximized);
+
+    // And the maximise button in its place.
+    gui::Pump(800ms);
+    const TPoint maximise = Form2->GraphicControl12->ClientToScreen({15, 15});
+    PointAt(maximise.x, maximise.y);
+    gui::Xdo("click 1");
+    EXPECT_TRUE(WindowAt(id, work));
+    EXPECT_TRUE(Form2->IsMaximized);
+    EXPECT_TRUE(Form2->GraphicControl15->Visible());
 }
 
-// Addresses the engine cannot load leave the window open on the engine's own error page.
+// Addresses the engine cannot load leave the window open: an empty one keeps the blank page,
+// the others show the engine's own error page under the address that failed.
 TEST_F(GameWindowTest, BadAddressesLeaveTheWindowOpen) {
-    const std::string id = ShowWindow();
-    for (const char *address : {"", "http://[bad", "nosuchscheme:game", "http://127.0.0.1:1/"}) {
-        SCOPED_TRACE(address);
-        Form2->StartGameUrl(83, address);
-        gui::Pump(1500ms);
-        EXPECT_TRUE(gui::WaitUntil([] { return !Form2->WebBrowser1->Busy(); }));
-        EXPECT_TRUE(Form2->Visible());
-        EXPECT_EQ(gui::FindWindows("^Tarvo$").size(), 1u);
+    std::string closedPort;
+    {
+        LoopbackServer gone;
+        closedPort = gone.Url("/game/standards");
     }
+    struct Row {
+        const char *name;
+        std::string address;
+        bool errorPage;
+    };
+    const Row rows[] = {
+        {"empty", "", false},
+        {"malformed", "http://[bad", true},
+        {"unknown scheme", "nosuchscheme:game", true},
+        {"server gone", closedPort, true},
+    };
+    const std::string id = ShowWindow();
+    // Dark text on the engine's white error page, near the page area's top-left corner.
+    const TPoint page = Form2->Panel2->ClientOrigin();
+    auto errorText = [&] {
+        return CountScreenPixels(Bounds(page.x, page.y, 400, 40),
+                                 [](int r, int g, int b) { return r + g + b < 300; });
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Form2->StartGameUrl(83, row.address);
+        if (row.errorPage) {
+            EXPECT_TRUE(gui::WaitUntil([&] {
+                return !Form2->WebBrowser1->Busy() &&
+                       Form2->WebBrowser1->LocationURL() == row.address;
+            })) << "shows " << Form2->WebBrowser1->LocationURL();
+            EXPECT_TRUE(Form2->WebBrowser1->BrowserVisible());
+            EXPECT_TRUE(gui::WaitUntil([&] { return errorText() > 20; }))
+                << "no error text on the page";
+        } else {
+            gui::Pump(1s);
+            EXPECT_TRUE(gui::WaitUntil([] { return !Form2->WebBrowser1->Busy(); }));
+        }
+        EXPECT_TRUE(Form2->Visible());
+        EXPECT_EQ(gui::FindWindows("^Tarvo$"), std::vector<std::string>{id});
+        EXPECT_TRUE(WindowAt(id, Bounds(192, 108, 1536, 864)));
+    }
+    gui::Screenshot("game-window-error-page");
 }
 
 } // namespace

@@ -87,8 +87,9 @@ TEST(HandOffTest, AFrameHandsOffLikeThePageAndASecondHandOffNavigatesAgain) {
     server.SetFallback([](const RecordedRequest &r) {
         LoopbackServer::Response resp;
         if (r.Path.rfind("/frame", 0) == 0) {
+            // The frame navigates itself, not the top page.
             resp.Body = "<a id=go href='http://game.lanternfall.example/tarvessa/play?trvs=1&n=1'"
-                        " target=_top>play</a><script>setTimeout(function(){"
+                        ">play</a><script>setTimeout(function(){"
                         "document.getElementById('go').click()},800)</script>";
         } else if (r.Path.rfind("/tarvessa/play", 0) == 0) {
             resp.Body = "<title>game " + r.QueryParam("n").value_or("?") + "</title>game";
@@ -139,4 +140,36 @@ TEST(HandOffTest, ChannelSeventeenHandsTheMarkerOverOnlyOnceTheEngineGivesUpOnIt
         sawMac = sawMac || r.Url.find("mac=0000000000") != std::string::npos;
     EXPECT_TRUE(sawMac);
     EXPECT_TRUE(gui::WaitUntil([] { return GameVisible() && !LauncherVisible(); }, 10s));
+}
+
+TEST(HandOffTest, AGetFormKeepsItsFieldsLongAndNonAsciiOnesIntact) {
+    // The engine drops a GET form's fields on the way to a marked address it cannot parse;
+    // the launcher rebuilds the query a browser would have sent. Submitted from script here,
+    // which takes the same road as a click on a submit button.
+    LoopbackServer server;
+    // 40 KB: libsoup's server, playing the game server here, drops request lines near 64 KB;
+    // the 64 KB case of the hand-off itself is covered without a server.
+    const std::string longValue(40000, 'z');
+    server.SetFallback([&](const RecordedRequest &r) {
+        LoopbackServer::Response resp;
+        if (r.Path.rfind("/tarvessa/play", 0) == 0) {
+            resp.Body = "<title>game</title>game";
+        } else {
+            resp.Body = "<meta charset=utf-8><form id=f method=get action='client://loadgame|"
+                        "http://game.lanternfall.example/tarvessa/play'>"
+                        "<input name=user value='\xE7\x8E\xA9\xE5\xAE\xB6 one'>"
+                        "<input name=blob value='" + longValue + "'></form>"
+                        "<script>setTimeout(function(){document.getElementById('f').submit()},"
+                        "800)</script>";
+        }
+        return resp;
+    });
+    gui::LauncherProcess launcher(83, server.ProxyUrl());
+    ASSERT_TRUE(WaitForLauncher()) << launcher.Stderr();
+    ASSERT_TRUE(server.WaitFor([&](auto &) { return !GameRequests(server).empty(); }, 15s))
+        << launcher.Stderr();
+    auto game = GameRequests(server).front();
+    EXPECT_EQ(game.Method, "GET");
+    EXPECT_EQ(game.QueryParam("user"), "\xE7\x8E\xA9\xE5\xAE\xB6 one");
+    EXPECT_EQ(game.QueryParam("blob"), longValue);
 }

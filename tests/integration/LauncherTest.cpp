@@ -157,6 +157,17 @@ TEST_F(LauncherTest, ManualModeOpensWhatIsTypedAfterAClickOnGo) {
     Click(w->g.x + 492 + 46, w->g.y + 582 + 12);
     auto typed = server.WaitForPath("/typed/page.html", 10s);
     ASSERT_TRUE(typed);
+    // Whatever else is typed, empty or malformed, leaves the launcher running.
+    for (const char *text : {"", "ht!tp:/bad address", "client://"}) {
+        Click(w->g.x + 300, w->g.y + 594);
+        gui::Xdo("key --clearmodifiers ctrl+a BackSpace");
+        if (*text)
+            gui::Xdo("type --delay 5 " + gui::Quote(text));
+        Click(w->g.x + 492 + 46, w->g.y + 582 + 12);
+        gui::Pump(800ms);
+    }
+    EXPECT_FALSE(launcher.Exited());
+    EXPECT_FALSE(gui::FindWindows("^Tarvessa$").empty());
     EXPECT_EQ(typed->QueryParam("q"), "go") << typed->Url;
 }
 
