@@ -1,6 +1,8 @@
 #include "app/WebBrowser.h"
 
-TWebBrowser::TWebBrowser(TComponent *AOwner) : TWinControl(AOwner) { SetColor(clBlack); }
+TWebBrowser::TWebBrowser(TComponent *AOwner) : TWinControl(AOwner) {
+    SetColor(clBlack);
+}
 
 TWebBrowser::~TWebBrowser() {
     if (FEngine)
@@ -36,25 +38,35 @@ void TWebBrowser::Stop() {
         FEngine->Stop();
 }
 
-bool TWebBrowser::Busy() const { return FEngine && FEngine->Busy(); }
+bool TWebBrowser::Busy() const {
+    return FEngine && FEngine->Busy();
+}
 
-std::string TWebBrowser::LocationURL() const { return FEngine ? FEngine->LocationURL() : ""; }
+std::string TWebBrowser::LocationURL() const {
+    return FEngine ? FEngine->LocationURL() : "";
+}
 
-bool TWebBrowser::BrowserVisible() const { return FEngine ? FEngine->PageVisible() : true; }
+bool TWebBrowser::BrowserVisible() const {
+    return FEngine ? FEngine->PageVisible() : true;
+}
 
 void TWebBrowser::SetBrowserVisible(bool visible) {
     if (FEngine)
         FEngine->SetPageVisible(visible);
 }
 
-bool TWebBrowser::HasDocument() const { return FEngine && FEngine->HasDocument(); }
+bool TWebBrowser::HasDocument() const {
+    return FEngine && FEngine->HasDocument();
+}
 
 void TWebBrowser::ExecScript(const std::string &Script) {
     if (FEngine)
         FEngine->RunScript(Script);
 }
 
-std::string TWebBrowser::DocumentTitle() const { return FEngine ? FEngine->Title() : ""; }
+std::string TWebBrowser::DocumentTitle() const {
+    return FEngine ? FEngine->Title() : "";
+}
 
 void TWebBrowser::BeforeNavigate(const TWebFrame &frame, TWebRequest &request, bool &cancel) {
     if (OnBeforeNavigate2)

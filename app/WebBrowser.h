@@ -34,8 +34,7 @@ public:
     void SetEngine(IWebEngine *engine);
     IWebEngine *Engine() const { return FEngine; }
 
-    std::function<void(TObject *Sender, const TWebFrame &Frame, TWebRequest &Request,
-                       bool &Cancel)>
+    std::function<void(TObject *Sender, const TWebFrame &Frame, TWebRequest &Request, bool &Cancel)>
         OnBeforeNavigate2;
     std::function<void(TObject *Sender, const TWebFrame &Frame, const std::string &URL)>
         OnNavigateComplete2;

@@ -6,4 +6,6 @@
 #define CHANNEL_ID 83
 #endif
 
-int main() { return RunLauncher(LauncherOptions{CHANNEL_ID, {}}); }
+int main() {
+    return RunLauncher(LauncherOptions{CHANNEL_ID, {}});
+}

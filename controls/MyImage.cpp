@@ -21,15 +21,25 @@ void TGraphicControl1::SetSkinDown(const TBitmap *Value) {
         SkinDown.Assign(*Value);
 }
 
-void TGraphicControl1::GlyphChanged(TObject *) { Invalidate(); }
+void TGraphicControl1::GlyphChanged(TObject *) {
+    Invalidate();
+}
 
-void TGraphicControl1::drawBmp(const TBitmap &Bitmap) { Canvas().Draw(0, 0, Bitmap); }
+void TGraphicControl1::drawBmp(const TBitmap &Bitmap) {
+    Canvas().Draw(0, 0, Bitmap);
+}
 
-void TGraphicControl1::Paint() { drawBmp(SkinNormal); }
+void TGraphicControl1::Paint() {
+    drawBmp(SkinNormal);
+}
 
-void TGraphicControl1::MouseEnter() { drawBmp(SkinOver); }
+void TGraphicControl1::MouseEnter() {
+    drawBmp(SkinOver);
+}
 
-void TGraphicControl1::MouseLeave() { drawBmp(SkinNormal); }
+void TGraphicControl1::MouseLeave() {
+    drawBmp(SkinNormal);
+}
 
 void TGraphicControl1::MouseDown(TMouseButton Button, TShiftState, int, int) {
     if (Button == TMouseButton::mbLeft)

@@ -13,7 +13,9 @@ XMultiImageBtn::XMultiImageBtn(TComponent *AOwner) : TImage(AOwner) {
     };
 }
 
-void XMultiImageBtn::SetPicture(const TBitmap &skin) { Picture.Assign(skin); }
+void XMultiImageBtn::SetPicture(const TBitmap &skin) {
+    Picture.Assign(skin);
+}
 
 void XMultiImageBtn::SetNormalPic(const TBitmap *Value) {
     if (!Value)
@@ -44,7 +46,9 @@ void XMultiImageBtn::drawBMP(const TBitmap &Bitmap) {
         c.DrawKeyed(0, 0, Bitmap, Bitmap.TransparentColor());
 }
 
-void XMultiImageBtn::Paint() { drawBMP(Picture); }
+void XMultiImageBtn::Paint() {
+    drawBMP(Picture);
+}
 
 void XMultiImageBtn::OnMouseOverHandle(TObject *) {
     SetPicture(SkinOver);

@@ -63,7 +63,9 @@ void TForm1::RunPageScript(const std::string &Script) {
     WebBrowser1->ExecScript(Script);
 }
 
-void TForm1::Button1Click(TObject *) { WebBrowser1->Navigate(Edit1->Text()); }
+void TForm1::Button1Click(TObject *) {
+    WebBrowser1->Navigate(Edit1->Text());
+}
 
 void TForm1::Image1Click(TObject *) {}
 
@@ -169,7 +171,9 @@ void TForm1::WebBrowser1TitleChange(TObject *, const std::string &) {}
 
 void TForm1::WebBrowser1Enter(TObject *) {}
 
-void TForm1::OpenPortal(std::string_view address) { RunPageScript(PortalScript(address)); }
+void TForm1::OpenPortal(std::string_view address) {
+    RunPageScript(PortalScript(address));
+}
 
 void TForm1::GraphicControl11Click(TObject *) {
     WebBrowser1->Stop();

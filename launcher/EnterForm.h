@@ -8,9 +8,9 @@
 #include "platform/StdCtrls.h"
 
 // Launcher state, process-wide and written only on the GUI thread.
-extern int ChannelId;        // the channel this build serves; set once by the constructor
-extern bool FirstBlankPage;  // the first blank page has not had its loading text yet
-extern bool GameStarted;     // a navigation has been handed to the game window
+extern int ChannelId;       // the channel this build serves; set once by the constructor
+extern bool FirstBlankPage; // the first blank page has not had its loading text yet
+extern bool GameStarted;    // a navigation has been handed to the game window
 
 class TForm1 : public TForm {
 public:

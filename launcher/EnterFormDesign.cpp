@@ -68,8 +68,7 @@ void TForm1::LoadDesign() {
                                               const std::string &u) {
         WebBrowser1NavigateComplete2(s, f, u);
     };
-    WebBrowser1->OnDocumentComplete = [this](TObject *s, const TWebFrame &f,
-                                             const std::string &u) {
+    WebBrowser1->OnDocumentComplete = [this](TObject *s, const TWebFrame &f, const std::string &u) {
         WebBrowser1DocumentComplete(s, f, u);
     };
     WebBrowser1->OnDownloadComplete = [this](TObject *s) { WebBrowser1DownloadComplete(s); };

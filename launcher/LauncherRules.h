@@ -25,6 +25,7 @@ std::string StartPageAddress(int channel, std::string_view adapterText);
 
 inline constexpr const char *kLoadingTextScript =
     "document.write('<p align=\"center\"><font color=\"#cccccc\">loading\u2026\u2026</font></p>')";
-inline constexpr const char *kPageBackgroundScript = "document.body.style.backgroundColor='#0e0905';";
+inline constexpr const char *kPageBackgroundScript =
+    "document.body.style.backgroundColor='#0e0905';";
 inline constexpr const char *kNoScrollScript = "document.body.scroll='no';";
 inline constexpr const char *kDefaultAdapterText = "0000000000";

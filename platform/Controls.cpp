@@ -145,7 +145,9 @@ TWinControl::~TWinControl() {
     FPeer.reset();
 }
 
-void TWinControl::InsertControl(TControl *c) { FControls.push_back(c); }
+void TWinControl::InsertControl(TControl *c) {
+    FControls.push_back(c);
+}
 
 void TWinControl::RemoveControl(TControl *c) {
     FControls.erase(std::remove(FControls.begin(), FControls.end(), c), FControls.end());
@@ -195,7 +197,9 @@ void TWinControl::SetColor(TColor c) {
     Invalidate();
 }
 
-void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
+void TWinControl::Invalidate() {
+    InvalidateRect(ClientRect());
+}
 
 void TWinControl::InvalidateRect(const TRect &r) {
     if (FPeer)
@@ -212,7 +216,9 @@ void TWinControl::SetFocus() {
         FPeer->SetFocus();
 }
 
-bool TWinControl::Focused() const { return FPeer && FPeer->Focused(); }
+bool TWinControl::Focused() const {
+    return FPeer && FPeer->Focused();
+}
 
 void TWinControl::FocusEntered() {
     if (OnEnter)
@@ -327,7 +333,11 @@ void TWinControl::DispatchDblClick(int x, int y) {
 
 void TWinControl::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     TControl *pressed = FCapture;
-    TControl *target = pressed ? pressed : GraphicAt(x, y);
+    // A left press on the window's own surface captures the window: the release is the
+    // window's even over a windowless child, which must not take it for its own click.
+    TControl *target = pressed;
+    if (!target && !(FSelfPressed && button == TMouseButton::mbLeft))
+        target = GraphicAt(x, y);
     if (button == TMouseButton::mbLeft)
         FCapture = nullptr;
     if (target) {

@@ -128,7 +128,9 @@ void TForm::NativeResized(int width, int height) {
 }
 
 // ---------------------------------------------------------------------------------------------
-TApplication::TApplication() : TComponent(nullptr) { Application = this; }
+TApplication::TApplication() : TComponent(nullptr) {
+    Application = this;
+}
 
 TApplication::~TApplication() {
     // Forms are freed first (as owned components) while Application still answers them.

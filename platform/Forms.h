@@ -53,7 +53,9 @@ public:
     void NativeResized(int width, int height);
     // Pointer press on the form's own surface at a screen position: hit test first.
     // Returns the answer; the backend starts a drag for caption and border answers.
-    LRESULT HitTestAt(int screenX, int screenY) { return Perform(WM_NCHITTEST, 0, MakePointLParam(screenX, screenY)); }
+    LRESULT HitTestAt(int screenX, int screenY) {
+        return Perform(WM_NCHITTEST, 0, MakePointLParam(screenX, screenY));
+    }
 
 protected:
     void BoundsChanged(const TRect &old) override;

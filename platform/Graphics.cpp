@@ -2,7 +2,9 @@
 
 #include "platform/Backend.h"
 
-TBitmap::TBitmap(int width, int height, TColor fill) { SetSize(width, height, fill); }
+TBitmap::TBitmap(int width, int height, TColor fill) {
+    SetSize(width, height, fill);
+}
 
 static std::uint32_t OpaquePixel(TColor c) {
     return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |

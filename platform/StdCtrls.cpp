@@ -33,9 +33,13 @@ void TLabel::Paint() {
     c.TextOut(0, 0, FCaption);
 }
 
-TEdit::TEdit(TComponent *AOwner) : TWinControl(AOwner) { SetColor(clWhite); }
+TEdit::TEdit(TComponent *AOwner) : TWinControl(AOwner) {
+    SetColor(clWhite);
+}
 
-std::string TEdit::Text() const { return Peer() ? Peer()->Text() : FText; }
+std::string TEdit::Text() const {
+    return Peer() ? Peer()->Text() : FText;
+}
 
 void TEdit::SetText(const std::string &text) {
     FText = text;
@@ -51,7 +55,9 @@ void TEdit::TextChanged(const std::string &text) {
         OnChange(this);
 }
 
-void TEdit::PeerCreated() { Peer()->SetText(FText); }
+void TEdit::PeerCreated() {
+    Peer()->SetText(FText);
+}
 
 TButton::TButton(TComponent *AOwner) : TWinControl(AOwner) {}
 
@@ -61,4 +67,6 @@ void TButton::SetCaption(const std::string &caption) {
         Peer()->SetText(caption);
 }
 
-void TButton::PeerCreated() { Peer()->SetText(FCaption); }
+void TButton::PeerCreated() {
+    Peer()->SetText(FCaption);
+}

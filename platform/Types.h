@@ -117,8 +117,12 @@ inline LPARAM MakePointLParam(int x, int y) {
     return static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) |
                                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16));
 }
-inline int GetXLParam(LPARAM lp) { return static_cast<std::int16_t>(lp & 0xFFFF); }
-inline int GetYLParam(LPARAM lp) { return static_cast<std::int16_t>((lp >> 16) & 0xFFFF); }
+inline int GetXLParam(LPARAM lp) {
+    return static_cast<std::int16_t>(lp & 0xFFFF);
+}
+inline int GetYLParam(LPARAM lp) {
+    return static_cast<std::int16_t>((lp >> 16) & 0xFFFF);
+}
 
 // Colours are 0x00BBGGRR, as the forms' designs give them. System colours resolve to fixed
 // values so that a design looks the same on every desktop theme.
@@ -126,9 +130,15 @@ using TColor = std::uint32_t;
 inline constexpr TColor RGBColor(int r, int g, int b) {
     return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
 }
-inline constexpr int GetRValue(TColor c) { return c & 0xFF; }
-inline constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-inline constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+inline constexpr int GetRValue(TColor c) {
+    return c & 0xFF;
+}
+inline constexpr int GetGValue(TColor c) {
+    return (c >> 8) & 0xFF;
+}
+inline constexpr int GetBValue(TColor c) {
+    return (c >> 16) & 0xFF;
+}
 
 inline constexpr TColor clBlack = RGBColor(0, 0, 0);
 inline constexpr TColor clMaroon = RGBColor(128, 0, 0);

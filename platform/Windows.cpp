@@ -9,10 +9,16 @@ namespace {
 IBackend *gBackend = nullptr;
 }
 
-IBackend *Backend() { return gBackend; }
-void SetBackend(IBackend *backend) { gBackend = backend; }
+IBackend *Backend() {
+    return gBackend;
+}
+void SetBackend(IBackend *backend) {
+    gBackend = backend;
+}
 
-short GetKeyState(int vk) { return gBackend ? gBackend->GetKeyState(vk) : 0; }
+short GetKeyState(int vk) {
+    return gBackend ? gBackend->GetKeyState(vk) : 0;
+}
 
 bool IsChild(HWND parent, HWND child) {
     return gBackend && parent && child && parent != child && gBackend->IsChild(parent, child);
@@ -24,9 +30,15 @@ DWORD GetTickCount() {
     return static_cast<DWORD>(ms);
 }
 
-TRect GetWorkArea() { return gBackend ? gBackend->WorkArea() : TRect{0, 0, 1024, 768}; }
-TRect GetScreenRect() { return gBackend ? gBackend->ScreenRect() : TRect{0, 0, 1024, 768}; }
-TPoint GetCursorPos() { return gBackend ? gBackend->CursorPos() : TPoint{}; }
+TRect GetWorkArea() {
+    return gBackend ? gBackend->WorkArea() : TRect{0, 0, 1024, 768};
+}
+TRect GetScreenRect() {
+    return gBackend ? gBackend->ScreenRect() : TRect{0, 0, 1024, 768};
+}
+TPoint GetCursorPos() {
+    return gBackend ? gBackend->CursorPos() : TPoint{};
+}
 
 void OutputDebugString(const char *text) {
     if (gBackend)

@@ -47,7 +47,9 @@ std::string Quote(const std::string &s) {
     return q + "'";
 }
 
-std::string Xdo(const std::string &args) { return Run("xdotool " + args + " 2>/dev/null"); }
+std::string Xdo(const std::string &args) {
+    return Run("xdotool " + args + " 2>/dev/null");
+}
 
 void Pump(std::chrono::milliseconds time) {
     auto end = std::chrono::steady_clock::now() + time;

@@ -15,8 +15,12 @@ namespace {
 
 constexpr const char *kGameHost = "game.lanternfall.example";
 
-bool LauncherVisible() { return !gui::FindWindows("^Tarvessa$").empty(); }
-bool GameVisible() { return !gui::FindWindows("^Tarvo$").empty(); }
+bool LauncherVisible() {
+    return !gui::FindWindows("^Tarvessa$").empty();
+}
+bool GameVisible() {
+    return !gui::FindWindows("^Tarvo$").empty();
+}
 
 std::optional<gui::Geometry> WaitForLauncher() {
     std::optional<gui::Geometry> g;
@@ -52,7 +56,8 @@ TEST(HandOffTest, DemoLoginPostsTheFormToTheGameWindow) {
     gui::Pump(1500ms);
 
     // Into the page, then through its fields the way a player tabs through a form.
-    gui::Xdo("mousemove " + std::to_string(w->x + 370 + 60) + " " + std::to_string(w->y + 195 + 340));
+    gui::Xdo("mousemove " + std::to_string(w->x + 370 + 60) + " " +
+             std::to_string(w->y + 195 + 340));
     gui::Xdo("click 1");
     gui::Pump(200ms);
     gui::Xdo("key Tab");
@@ -158,7 +163,9 @@ TEST(HandOffTest, AGetFormKeepsItsFieldsLongAndNonAsciiOnesIntact) {
             resp.Body = "<meta charset=utf-8><form id=f method=get action='client://loadgame|"
                         "http://game.lanternfall.example/tarvessa/play'>"
                         "<input name=user value='\xE7\x8E\xA9\xE5\xAE\xB6 one'>"
-                        "<input name=blob value='" + longValue + "'></form>"
+                        "<input name=blob value='" +
+                        longValue +
+                        "'></form>"
                         "<script>setTimeout(function(){document.getElementById('f').submit()},"
                         "800)</script>";
         }

@@ -123,7 +123,8 @@ TEST_F(LauncherTest, FirstBlankPageShowsTheLoadingTextOnceWithoutARow) {
         EXPECT_EQ(gui::ScreenPixel(px + 40, py + 200), (std::vector<int>{0x0e, 0x09, 0x05}));
         // "loading……" in grey, centred in the first line; no second copy below it.
         auto line = gui::Run("import -window root -crop 675x24+" + std::to_string(px) + "+" +
-                             std::to_string(py) + " -depth 8 txt:- | grep -ci '#[89a-c][0-9a-f]"
+                             std::to_string(py) +
+                             " -depth 8 txt:- | grep -ci '#[89a-c][0-9a-f]"
                              "[89a-c][0-9a-f][89a-c][0-9a-f]'");
         // Channel 0's second blank page replaces the first one, text and all, as it would in
         // any browser; the text is never written twice.
@@ -131,7 +132,8 @@ TEST_F(LauncherTest, FirstBlankPageShowsTheLoadingTextOnceWithoutARow) {
             EXPECT_GT(std::atoi(line.c_str()), 10);
         }
         auto below = gui::Run("import -window root -crop 675x40+" + std::to_string(px) + "+" +
-                              std::to_string(py + 30) + " -depth 8 txt:- | grep -ci "
+                              std::to_string(py + 30) +
+                              " -depth 8 txt:- | grep -ci "
                               "'#[89a-c][0-9a-f][89a-c][0-9a-f][89a-c][0-9a-f]'");
         EXPECT_EQ(std::atoi(below.c_str()), 0);
         // The address box shows in manual mode only.
@@ -187,13 +189,12 @@ TEST_F(LauncherTest, CtrlNAndRightClicksNeverReachTheLoginPage) {
     gui::Xdo("click --repeat 2 3");
     // A plain N, sent last, shows that keys do reach the page.
     gui::Xdo("key n");
-    ASSERT_TRUE(server.WaitFor([&](auto &) { return HasLog(server, "key", "n"); }, 5s))
-        << [&] {
-               std::string all;
-               for (const auto &r : server.Requests())
-                   all += r.Url + "\n";
-               return all;
-           }();
+    ASSERT_TRUE(server.WaitFor([&](auto &) { return HasLog(server, "key", "n"); }, 5s)) << [&] {
+        std::string all;
+        for (const auto &r : server.Requests())
+            all += r.Url + "\n";
+        return all;
+    }();
     gui::Pump(500ms);
     // The Ctrl key itself may reach the page; N never does while it is held.
     for (const auto &r : server.Requests()) {
@@ -218,7 +219,8 @@ TEST_F(LauncherTest, DraggingTheBackgroundMovesTheWindow) {
     gui::Xdo("mousedown 1");
     gui::Pump(100ms);
     for (int step = 1; step <= 10; ++step) {
-        gui::Xdo("mousemove " + std::to_string(sx - 15 * step) + " " + std::to_string(sy - 8 * step));
+        gui::Xdo("mousemove " + std::to_string(sx - 15 * step) + " " +
+                 std::to_string(sy - 8 * step));
         gui::Pump(30ms);
     }
     gui::Xdo("mouseup 1");
