@@ -89,6 +89,8 @@ TEST(LauncherHitTestTest, StripsOnRightAndBottomCaptionElsewhereOnAnyMonitor) {
         {"bottom strip, first row", 500, H - 2, HTBOTTOM},
         {"bottom strip, last row", 500, H - 1, HTBOTTOM},
         {"bottom strip at the left", 0, H - 2, HTBOTTOM},
+        {"right strip next to the corner", W - 2, H - 3, HTRIGHT},
+        {"bottom strip next to the corner", W - 3, H - 2, HTBOTTOM},
         {"corner", W - 2, H - 2, HTBOTTOMRIGHT},
         {"corner, last pixel", W - 1, H - 1, HTBOTTOMRIGHT},
         {"just left of the window", -1, 300, std::nullopt},
