@@ -64,15 +64,25 @@ void TForm2::WndProc(TMessage &Message) {
     TForm::WndProc(Message);
 }
 
-void TForm2::GraphicControl12Click(TObject *) { SetWindowMode(smMaximized); }
+void TForm2::GraphicControl12Click(TObject *) {
+    SetWindowMode(smMaximized);
+}
 
-void TForm2::GraphicControl15Click(TObject *) { SetWindowMode(smNormal); }
+void TForm2::GraphicControl15Click(TObject *) {
+    SetWindowMode(smNormal);
+}
 
-void TForm2::GraphicControl13Click(TObject *) { Minimize(); }
+void TForm2::GraphicControl13Click(TObject *) {
+    Minimize();
+}
 
-void TForm2::Panel1DblClick(TObject *) { SetWindowMode(smToggle); }
+void TForm2::Panel1DblClick(TObject *) {
+    SetWindowMode(smToggle);
+}
 
-void TForm2::Image3DblClick(TObject *) { SetWindowMode(smToggle); }
+void TForm2::Image3DblClick(TObject *) {
+    SetWindowMode(smToggle);
+}
 
 void TForm2::DragWindow(TMouseButton Button) {
     // A maximised window stays where it is; only the left button moves the window.
@@ -90,7 +100,9 @@ void TForm2::Image3MouseDown(TObject *, TMouseButton Button, TShiftState, int, i
     DragWindow(Button);
 }
 
-void TForm2::Panel1Enter(TObject *) { FitBrowser(); }
+void TForm2::Panel1Enter(TObject *) {
+    FitBrowser();
+}
 
 void TForm2::Panel1Paint(TObject *) {
     // A page that repaints often can leave the title bar half drawn; one full repaint now
@@ -175,4 +187,12 @@ void TForm2::WebBrowser1DocumentComplete(TObject *, const TWebFrame &, const std
 void TForm2::WebBrowser1DownloadComplete(TObject *) {
     if (GameOpened)
         FitBrowser();
+}
+
+void TForm2::WebBrowser1TitleChange(TObject *, const std::string &Text) {
+    // The engine may tell the title only just after the page has completed; the title bar
+    // takes it then, as it would have at completion. Titles of a page still loading wait for
+    // its completion.
+    if (GameOpened && !WebBrowser1->Busy())
+        Label1->SetCaption(Text);
 }

@@ -77,6 +77,7 @@ public:
     void WebBrowser1DocumentComplete(TObject *Sender, const TWebFrame &pDisp,
                                      const std::string &URL);
     void WebBrowser1DownloadComplete(TObject *Sender);
+    void WebBrowser1TitleChange(TObject *Sender, const std::string &Text);
 
 private:
     void LoadDesign();

@@ -119,11 +119,13 @@ void TForm2::LoadDesign() {
     WebBrowser1 = new TWebBrowser(this);
     WebBrowser1->Name = "WebBrowser1";
     WebBrowser1->SetAlign(TAlign::alCustom);
-    WebBrowser1->OnDocumentComplete = [this](TObject *s, const TWebFrame &f,
-                                             const std::string &u) {
+    WebBrowser1->OnDocumentComplete = [this](TObject *s, const TWebFrame &f, const std::string &u) {
         WebBrowser1DocumentComplete(s, f, u);
     };
     WebBrowser1->OnDownloadComplete = [this](TObject *s) { WebBrowser1DownloadComplete(s); };
+    WebBrowser1->OnTitleChange = [this](TObject *s, const std::string &t) {
+        WebBrowser1TitleChange(s, t);
+    };
     WebBrowser1->SetParent(Panel2);
     FitBrowser();
 

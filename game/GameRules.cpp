@@ -8,7 +8,9 @@ TSizeMode ResolveSizeMode(TSizeMode mode, bool isMaximized) {
     return mode;
 }
 
-int ScaledExtent(int extent, float scale) { return static_cast<int>(extent * scale); }
+int ScaledExtent(int extent, float scale) {
+    return static_cast<int>(extent * scale);
+}
 
 TRect WindowModeBounds(TSizeMode mode, const TRect &workArea, float normalScale, int minWidth,
                        int minHeight) {

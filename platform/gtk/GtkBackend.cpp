@@ -141,6 +141,7 @@ bool MessageOf(GdkEvent *event, MSG &msg) {
 }
 
 void EventHook(GdkEvent *event, gpointer) {
+    GtkBackendPendingMove(event);
     MSG msg;
     if (Application && MessageOf(event, msg)) {
         GdkModifierType state;

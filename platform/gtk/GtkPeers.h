@@ -91,5 +91,8 @@ GtkWidget *OuterOf(TWinControl *control);
 TGtkPeer *PeerOf(TWinControl *control);
 std::unique_ptr<IControlPeer> CreateBrowserPeer(TWinControl *control);
 void GtkBackendRememberPress(const GdkEventButton *e);
+// Starts a move asked for at the last press once the pointer has moved far enough with the
+// button held; a release first cancels it. Sees every event before it is dispatched.
+void GtkBackendPendingMove(GdkEvent *event);
 // Shared web context, made on first use with the backend's options.
 WebKitWebContext *SharedWebContext();

@@ -264,6 +264,8 @@ class TBrowserPeer final : public TGtkPeer, public IWebEngine {
 public:
     explicit TBrowserPeer(TWinControl *control, GtkWidget *box, GtkWidget *view)
         : TGtkPeer(control, box, nullptr), FView(WEBKIT_WEB_VIEW(view)) {
+        // Held for the peer's whole life: a form's window may destroy the view first.
+        g_object_ref_sink(FView);
         gtk_container_add(GTK_CONTAINER(box), view);
         gtk_widget_show(view);
         FFocusTarget = view;
@@ -286,6 +288,7 @@ public:
         g_signal_handlers_disconnect_by_data(FView, this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(FView),
                                              this);
+        g_object_unref(FView);
     }
 
     IWebEngine *WebEngine() override { return this; }

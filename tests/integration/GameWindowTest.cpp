@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -63,24 +66,31 @@ std::string GamePage(const std::string &title, bool standards, const std::string
     return html;
 }
 
-// Pixels of a screen area, read from a fresh screenshot, that satisfy pred(r, g, b).
-template <class Pred> int CountScreenPixels(const TRect &area, Pred pred) {
+struct Rgb {
+    int r, g, b;
+};
+
+// The pixels of a screen area, read from a fresh screenshot.
+std::vector<Rgb> ScreenArea(const TRect &area) {
     std::string out = gui::Run("import -window root -crop " + std::to_string(area.Width()) + "x" +
                                std::to_string(area.Height()) + "+" + std::to_string(area.Left) +
                                "+" + std::to_string(area.Top) + " -depth 8 txt:- 2>/dev/null");
     std::istringstream in(out);
     std::string line;
-    int count = 0;
+    std::vector<Rgb> pixels;
     while (std::getline(in, line)) {
-        int r, g, b;
+        Rgb p{};
         auto open = line.find(": (");
-        if (open == std::string::npos ||
-            std::sscanf(line.c_str() + open + 3, "%d,%d,%d", &r, &g, &b) != 3)
-            continue;
-        if (pred(r, g, b))
-            ++count;
+        if (open != std::string::npos &&
+            std::sscanf(line.c_str() + open + 3, "%d,%d,%d", &p.r, &p.g, &p.b) == 3)
+            pixels.push_back(p);
     }
-    return count;
+    return pixels;
+}
+
+template <class Pred> int Count(const std::vector<Rgb> &pixels, Pred pred) {
+    return int(std::count_if(pixels.begin(), pixels.end(),
+                             [&](const Rgb &p) { return pred(p.r, p.g, p.b); }));
 }
 
 class GameWindowTest : public testing::Test {
@@ -99,7 +109,10 @@ protected:
         App = std::make_unique<TApplication>();
         Application->CreateForm(Form2);
         // The blank page of start-up has completed before any game starts.
-        ASSERT_TRUE(gui::WaitUntil([] { return !Form2->WebBrowser1->Busy(); }));
+        ASSERT_TRUE(gui::WaitUntil([] {
+            return Form2->WebBrowser1->LocationURL() == "about:blank" &&
+                   !Form2->WebBrowser1->Busy();
+        }));
     }
     void TearDown() override {
         App.reset();
@@ -211,20 +224,20 @@ TEST_F(GameWindowTest, OpensTheGamePageAndDressesIt) {
     const TRect label = Bounds(Form2->Label1->ClientOrigin().x, Form2->Label1->ClientOrigin().y,
                                Form2->Label1->Width(), Form2->Label1->Height());
     auto titleInk = [](int r, int g, int b) { return r > 200 && g > 200 && b > 150; };
-    EXPECT_EQ(CountScreenPixels(label, titleInk), 0) << "the title bar shows text already";
+    EXPECT_EQ(Count(ScreenArea(label), titleInk), 0) << "the title bar shows text already";
 
     Form2->StartGameUrl(83, Server.Url("/game/standards"));
     EXPECT_TRUE(Form2->GameOpened);
     EXPECT_EQ(Form2->GameChannelId, 83);
-    auto page = Server.WaitForPath("/game/standards", 15s, LoopbackServer::Pump::DefaultContext);
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->Method, "GET");
+    auto request = Server.WaitForPath("/game/standards", 15s, LoopbackServer::Pump::DefaultContext);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->Method, "GET");
 
     ASSERT_TRUE(gui::WaitUntil([] { return Form2->Label1->Caption() == "Tarvessa Standards"; }))
         << "title bar shows '" << Form2->Label1->Caption() << "'";
     EXPECT_TRUE(Form2->WebBrowser1->BrowserVisible());
     EXPECT_TRUE(Form2->Label1->Visible());
-    EXPECT_TRUE(gui::WaitUntil([&] { return CountScreenPixels(label, titleInk) > 20; }))
+    EXPECT_TRUE(gui::WaitUntil([&] { return Count(ScreenArea(label), titleInk) > 20; }))
         << "the title is not drawn in the title bar";
 
     // Standards mode: the root element loses its scroll bars, the body its border.
@@ -233,6 +246,16 @@ TEST_F(GameWindowTest, OpensTheGamePageAndDressesIt) {
     EXPECT_EQ(report->QueryParam("mode"), "CSS1Compat");
     EXPECT_EQ(report->QueryParam("body"), "");
     EXPECT_EQ(report->QueryParam("border"), "none");
+
+    // On the screen: the page's content is drawn, and its red border no longer is.
+    const TRect edge =
+        Bounds(Form2->Panel2->ClientOrigin().x, Form2->Panel2->ClientOrigin().y, 60, 200);
+    auto red = [](int r, int g, int b) { return r > 200 && g < 80 && b < 80; };
+    auto content = [](int r, int g, int b) { return r == 0x20 && g == 0x30 && b == 0x40; };
+    EXPECT_TRUE(gui::WaitUntil([&] {
+        const auto pixels = ScreenArea(edge);
+        return Count(pixels, content) > 1000 && Count(pixels, red) == 0;
+    })) << "the page border is still drawn";
 
     // The title bar has been painted and its repaint throttle has run.
     EXPECT_NE(Form2->LastPanel1Refresh, 0u);
@@ -411,8 +434,8 @@ TEST_F(GameWindowTest, BadAddressesLeaveTheWindowOpen) {
     // Dark text on the engine's white error page, near the page area's top-left corner.
     const TPoint page = Form2->Panel2->ClientOrigin();
     auto errorText = [&] {
-        return CountScreenPixels(Bounds(page.x, page.y, 400, 40),
-                                 [](int r, int g, int b) { return r + g + b < 300; });
+        return Count(ScreenArea(Bounds(page.x, page.y, 400, 40)),
+                     [](int r, int g, int b) { return r + g + b < 300; });
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -421,7 +444,8 @@ TEST_F(GameWindowTest, BadAddressesLeaveTheWindowOpen) {
             EXPECT_TRUE(gui::WaitUntil([&] {
                 return !Form2->WebBrowser1->Busy() &&
                        Form2->WebBrowser1->LocationURL() == row.address;
-            })) << "shows " << Form2->WebBrowser1->LocationURL();
+            })) << "shows "
+                << Form2->WebBrowser1->LocationURL();
             EXPECT_TRUE(Form2->WebBrowser1->BrowserVisible());
             EXPECT_TRUE(gui::WaitUntil([&] { return errorText() > 20; }))
                 << "no error text on the page";

@@ -24,7 +24,9 @@ struct GeometryRow {
     bool wasMaximized;
     TRect expected; // left, top, right, bottom
 };
-void PrintTo(const GeometryRow &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const GeometryRow &row, std::ostream *os) {
+    *os << row.name;
+}
 
 class GameWindowGeometry : public testing::TestWithParam<GeometryRow> {};
 
@@ -42,33 +44,66 @@ TEST_P(GameWindowGeometry, PlacesTheWindowOnTheWorkArea) {
 INSTANTIATE_TEST_SUITE_P(
     game, GameWindowGeometry,
     testing::Values(
-        GeometryRow{"Normal1920x1040", {0, 0, 1920, 1040}, smNormal, false,
-                    Bounds(192, 104, 1536, 832)},
-        GeometryRow{"Maximized1920x1040", {0, 0, 1920, 1040}, smMaximized, false,
-                    Bounds(0, 0, 1920, 1040)},
+        GeometryRow{
+            "Normal1920x1040", {0, 0, 1920, 1040}, smNormal, false, Bounds(192, 104, 1536, 832)},
+        GeometryRow{
+            "Maximized1920x1040", {0, 0, 1920, 1040}, smMaximized, false, Bounds(0, 0, 1920, 1040)},
         // 819.2 truncates to 819; 590.4 is raised to the minimum height of 600.
-        GeometryRow{"Normal1024x738RaisedToMinimumHeight", {0, 0, 1024, 738}, smNormal, false,
+        GeometryRow{"Normal1024x738RaisedToMinimumHeight",
+                    {0, 0, 1024, 738},
+                    smNormal,
+                    false,
                     Bounds(102, 69, 819, 600)},
-        GeometryRow{"Normal640WideStartsLeftOfTheWorkArea", {0, 0, 640, 480}, smNormal, false,
+        GeometryRow{"Normal640WideStartsLeftOfTheWorkArea",
+                    {0, 0, 640, 480},
+                    smNormal,
+                    false,
                     Bounds(-80, -60, 800, 600)},
         // -80.5 truncates toward zero, not down to -81.
-        GeometryRow{"Normal639WideTruncatesTowardZero", {0, 0, 639, 600}, smNormal, false,
+        GeometryRow{"Normal639WideTruncatesTowardZero",
+                    {0, 0, 639, 600},
+                    smNormal,
+                    false,
                     Bounds(-80, 0, 800, 600)},
-        GeometryRow{"MaximizedSmallerThanMinimumKeepsMinimum", {0, 0, 640, 480}, smMaximized,
-                    false, Bounds(0, 0, 800, 600)},
-        GeometryRow{"NormalBelowATopPanel", {0, 40, 1920, 1080}, smNormal, false,
+        GeometryRow{"MaximizedSmallerThanMinimumKeepsMinimum",
+                    {0, 0, 640, 480},
+                    smMaximized,
+                    false,
+                    Bounds(0, 0, 800, 600)},
+        GeometryRow{"NormalBelowATopPanel",
+                    {0, 40, 1920, 1080},
+                    smNormal,
+                    false,
                     Bounds(192, 144, 1536, 832)},
-        GeometryRow{"MaximizedBelowATopPanel", {0, 40, 1920, 1080}, smMaximized, false,
+        GeometryRow{"MaximizedBelowATopPanel",
+                    {0, 40, 1920, 1080},
+                    smMaximized,
+                    false,
                     Bounds(0, 40, 1920, 1040)},
-        GeometryRow{"NormalRightOfALeftDock", {64, 0, 1920, 1080}, smNormal, false,
+        GeometryRow{"NormalRightOfALeftDock",
+                    {64, 0, 1920, 1080},
+                    smNormal,
+                    false,
                     Bounds(250, 108, 1484, 864)},
-        GeometryRow{"ToggleFromNormalMaximizes", {0, 40, 1920, 1080}, smToggle, false,
+        GeometryRow{"ToggleFromNormalMaximizes",
+                    {0, 40, 1920, 1080},
+                    smToggle,
+                    false,
                     Bounds(0, 40, 1920, 1040)},
-        GeometryRow{"ToggleFromMaximizedRestores", {0, 40, 1920, 1080}, smToggle, true,
+        GeometryRow{"ToggleFromMaximizedRestores",
+                    {0, 40, 1920, 1080},
+                    smToggle,
+                    true,
                     Bounds(192, 144, 1536, 832)},
-        GeometryRow{"NormalWhileMaximizedRestores", {0, 0, 1920, 1040}, smNormal, true,
+        GeometryRow{"NormalWhileMaximizedRestores",
+                    {0, 0, 1920, 1040},
+                    smNormal,
+                    true,
                     Bounds(192, 104, 1536, 832)},
-        GeometryRow{"MaximizedWhileMaximizedStays", {0, 0, 1920, 1040}, smMaximized, true,
+        GeometryRow{"MaximizedWhileMaximizedStays",
+                    {0, 0, 1920, 1040},
+                    smMaximized,
+                    true,
                     Bounds(0, 0, 1920, 1040)}),
     RowName<GeometryRow>);
 
@@ -81,7 +116,9 @@ struct HitRow {
     bool maximized;
     std::optional<LRESULT> expected;
 };
-void PrintTo(const HitRow &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const HitRow &row, std::ostream *os) {
+    *os << row.name;
+}
 
 class GameHitTestTable : public testing::TestWithParam<HitRow> {};
 
@@ -93,26 +130,25 @@ TEST_P(GameHitTestTable, AnswersTheFrameBand) {
 
 INSTANTIATE_TEST_SUITE_P(
     game, GameHitTestTable,
-    testing::Values(
-        HitRow{"BottomRightCorner", 1099, 749, false, HTBOTTOMRIGHT},
-        HitRow{"BottomLeftCorner", 100, 749, false, HTBOTTOMLEFT},
-        HitRow{"TopLeftCorner", 100, 50, false, HTTOPLEFT},
-        HitRow{"TopRightCorner", 1099, 50, false, HTTOPRIGHT},
-        HitRow{"TopRightCornerThirdRow", 1098, 52, false, HTTOPRIGHT},
-        HitRow{"RightEdge", 1099, 400, false, HTRIGHT},
-        HitRow{"RightEdgeInnerBandColumn", 1098, 400, false, HTRIGHT},
-        HitRow{"BottomEdge", 600, 748, false, HTBOTTOM},
-        HitRow{"LeftEdge", 100, 400, false, HTLEFT},
-        HitRow{"LeftEdgeThirdColumn", 102, 400, false, HTLEFT},
-        HitRow{"TopEdgeSecondRow", 600, 51, false, HTTOP},
-        HitRow{"TopRowMovesLikeACaption", 600, 50, false, HTCAPTION},
-        HitRow{"CaptionReachesRow30", 600, 80, false, HTCAPTION},
-        HitRow{"BelowTheCaptionIsDefault", 600, 81, false, std::nullopt},
-        HitRow{"LeftOfTheWindowIsDefault", 99, 400, false, std::nullopt},
-        HitRow{"MaximizedTopRowIsDefault", 600, 50, true, std::nullopt},
-        HitRow{"MaximizedStillSizesFromTheTop", 600, 51, true, HTTOP},
-        HitRow{"MaximizedStillSizesFromTheRight", 1099, 400, true, HTRIGHT},
-        HitRow{"MaximizedStillSizesFromTheCorner", 1099, 749, true, HTBOTTOMRIGHT}),
+    testing::Values(HitRow{"BottomRightCorner", 1099, 749, false, HTBOTTOMRIGHT},
+                    HitRow{"BottomLeftCorner", 100, 749, false, HTBOTTOMLEFT},
+                    HitRow{"TopLeftCorner", 100, 50, false, HTTOPLEFT},
+                    HitRow{"TopRightCorner", 1099, 50, false, HTTOPRIGHT},
+                    HitRow{"TopRightCornerThirdRow", 1098, 52, false, HTTOPRIGHT},
+                    HitRow{"RightEdge", 1099, 400, false, HTRIGHT},
+                    HitRow{"RightEdgeInnerBandColumn", 1098, 400, false, HTRIGHT},
+                    HitRow{"BottomEdge", 600, 748, false, HTBOTTOM},
+                    HitRow{"LeftEdge", 100, 400, false, HTLEFT},
+                    HitRow{"LeftEdgeThirdColumn", 102, 400, false, HTLEFT},
+                    HitRow{"TopEdgeSecondRow", 600, 51, false, HTTOP},
+                    HitRow{"TopRowMovesLikeACaption", 600, 50, false, HTCAPTION},
+                    HitRow{"CaptionReachesRow30", 600, 80, false, HTCAPTION},
+                    HitRow{"BelowTheCaptionIsDefault", 600, 81, false, std::nullopt},
+                    HitRow{"LeftOfTheWindowIsDefault", 99, 400, false, std::nullopt},
+                    HitRow{"MaximizedTopRowIsDefault", 600, 50, true, std::nullopt},
+                    HitRow{"MaximizedStillSizesFromTheTop", 600, 51, true, HTTOP},
+                    HitRow{"MaximizedStillSizesFromTheRight", 1099, 400, true, HTRIGHT},
+                    HitRow{"MaximizedStillSizesFromTheCorner", 1099, 749, true, HTBOTTOMRIGHT}),
     RowName<HitRow>);
 
 // ---------------------------------------------------------------------------------------------
@@ -126,7 +162,9 @@ struct ThrottleRow {
     int paints;
     int expectedForced;
 };
-void PrintTo(const ThrottleRow &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const ThrottleRow &row, std::ostream *os) {
+    *os << row.name;
+}
 
 class GameTitleBarThrottle : public testing::TestWithParam<ThrottleRow> {};
 
@@ -174,7 +212,9 @@ struct StartRow {
     const char *address;
     TGameStartEffects expected;
 };
-void PrintTo(const StartRow &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const StartRow &row, std::ostream *os) {
+    *os << row.name;
+}
 
 class GameStartRules : public testing::TestWithParam<StartRow> {};
 
@@ -192,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartRow{"MaxInQuery", 83, "http://g.example/play?server=1&windowsize=max", {true, false}},
         StartRow{"MaxInPath", 83, "http://g.example/windowsize=max/play", {true, false}},
         StartRow{"MaxInFragment", 83, "http://g.example/play#windowsize=max", {true, false}},
-        StartRow{"MaxInsideALongerValue", 83, "http://g.example/?windowsize=maximal", {true, false}},
+        StartRow{
+            "MaxInsideALongerValue", 83, "http://g.example/?windowsize=maximal", {true, false}},
         StartRow{"CapitalWDoesNot", 83, "http://g.example/play?Windowsize=max", {false, false}},
         StartRow{"CapitalValueDoesNot", 83, "http://g.example/play?windowsize=MAX", {false, false}},
         StartRow{"HideTitle", 83, "http://g.example/play?titlemode=hide", {false, true}},
@@ -212,7 +253,9 @@ struct ReloadRow {
     const char *address;
     bool reloads;
 };
-void PrintTo(const ReloadRow &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const ReloadRow &row, std::ostream *os) {
+    *os << row.name;
+}
 
 class GameReloadRule : public testing::TestWithParam<ReloadRow> {};
 
@@ -224,7 +267,8 @@ TEST_P(GameReloadRule, SkipsTheBlankPage) {
 INSTANTIATE_TEST_SUITE_P(
     game, GameReloadRule,
     testing::Values(ReloadRow{"BlankPage", "about:blank", false},
-                    ReloadRow{"AddressMentioningBlank", "http://g.example/?back=about:blank", false},
+                    ReloadRow{"AddressMentioningBlank", "http://g.example/?back=about:blank",
+                              false},
                     ReloadRow{"GamePage", "http://g.example/play?server=1", true},
                     ReloadRow{"BlankInOtherCase", "http://g.example/About:Blank", true}),
     RowName<ReloadRow>);
@@ -239,7 +283,9 @@ struct KeyRow {
     bool ctrl;
     TGameKeyAction expected;
 };
-void PrintTo(const KeyRow &row, std::ostream *os) { *os << row.name; }
+void PrintTo(const KeyRow &row, std::ostream *os) {
+    *os << row.name;
+}
 
 class GameKeyTable : public testing::TestWithParam<KeyRow> {};
 
@@ -250,16 +296,16 @@ TEST_P(GameKeyTable, SwallowsCtrlNAndReloadsOnF5) {
 
 INSTANTIATE_TEST_SUITE_P(
     game, GameKeyTable,
-    testing::Values(
-        KeyRow{"CtrlN", WM_KEYDOWN, 0x4E, true, TGameKeyAction::Swallow},
-        KeyRow{"NWithoutCtrl", WM_KEYDOWN, 0x4E, false, TGameKeyAction::Pass},
-        KeyRow{"CtrlNRelease", WM_KEYUP, 0x4E, true, TGameKeyAction::Pass},
-        KeyRow{"CtrlM", WM_KEYDOWN, 0x4D, true, TGameKeyAction::Pass},
-        KeyRow{"F5", WM_KEYDOWN, VK_F5, false, TGameKeyAction::Reload},
-        KeyRow{"CtrlF5", WM_KEYDOWN, VK_F5, true, TGameKeyAction::Reload},
-        KeyRow{"F5Release", WM_KEYUP, VK_F5, false, TGameKeyAction::Pass},
-        KeyRow{"Enter", WM_KEYDOWN, VK_RETURN, false, TGameKeyAction::Pass},
-        KeyRow{"MouseMoveWithTheF5Value", WM_MOUSEMOVE, VK_F5, false, TGameKeyAction::Pass}),
+    testing::Values(KeyRow{"CtrlN", WM_KEYDOWN, 0x4E, true, TGameKeyAction::Swallow},
+                    KeyRow{"NWithoutCtrl", WM_KEYDOWN, 0x4E, false, TGameKeyAction::Pass},
+                    KeyRow{"CtrlNRelease", WM_KEYUP, 0x4E, true, TGameKeyAction::Pass},
+                    KeyRow{"CtrlM", WM_KEYDOWN, 0x4D, true, TGameKeyAction::Pass},
+                    KeyRow{"F5", WM_KEYDOWN, VK_F5, false, TGameKeyAction::Reload},
+                    KeyRow{"CtrlF5", WM_KEYDOWN, VK_F5, true, TGameKeyAction::Reload},
+                    KeyRow{"F5Release", WM_KEYUP, VK_F5, false, TGameKeyAction::Pass},
+                    KeyRow{"Enter", WM_KEYDOWN, VK_RETURN, false, TGameKeyAction::Pass},
+                    KeyRow{"MouseMoveWithTheF5Value", WM_MOUSEMOVE, VK_F5, false,
+                           TGameKeyAction::Pass}),
     RowName<KeyRow>);
 
 } // namespace
