@@ -271,7 +271,15 @@ const TGtkBackendOptions &GtkBackendOptions() { return gOptions; }
 
 bool InstallGtkBackend(const TGtkBackendOptions &options) {
     gOptions = options;
-    if (!gtk_init_check(nullptr, nullptr))
+    // A program started together with the desktop session can come up a moment before the
+    // display accepts it; give the display a couple of seconds before giving up.
+    bool opened = false;
+    for (int attempt = 0; attempt < 30 && !opened; ++attempt) {
+        opened = gtk_init_check(nullptr, nullptr);
+        if (!opened)
+            g_usleep(100 * 1000);
+    }
+    if (!opened)
         return false;
     gdk_event_handler_set(EventHook, nullptr, nullptr);
     SetBackend(&gBackend);
