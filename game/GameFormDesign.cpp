@@ -26,13 +26,7 @@ TImage *Picture(TForm2 *form, TWinControl *parent, const char *file, bool stretc
 TGraphicControl1 *CaptionButton(TForm2 *form, TPanel *panel, int left, const char *skin) {
     auto *b = new TGraphicControl1(form);
     b->SetBounds(left, 0, 30, 30);
-    TBitmap normal, over;
-    LoadPicture(normal, std::string("caption_") + skin + "_normal.png");
-    LoadPicture(over, std::string("caption_") + skin + "_over.png");
-    b->SetSkinNormal(&normal);
-    b->SetSkinOver(&over);
-    // Pressed looks like normal, as on the launcher's buttons.
-    b->SetSkinDown(&normal);
+    LoadButtonSkins(*b, std::string("caption_") + skin);
     b->SetParent(panel);
     return b;
 }

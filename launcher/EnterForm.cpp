@@ -171,8 +171,10 @@ void TForm1::WebBrowser1TitleChange(TObject *, const std::string &) {}
 
 void TForm1::WebBrowser1Enter(TObject *) {}
 
-void TForm1::OpenPortal(std::string_view address) {
-    RunPageScript(PortalScript(address));
+// Each click reads the channel's row afresh; a channel without a row opens nothing.
+void TForm1::OpenPortal(std::string_view ChannelRow::*Column) {
+    if (const ChannelRow *row = FindChannelRow(ChannelId))
+        RunPageScript(PortalScript(row->*Column));
 }
 
 void TForm1::GraphicControl11Click(TObject *) {
@@ -182,21 +184,17 @@ void TForm1::GraphicControl11Click(TObject *) {
 }
 
 void TForm1::GraphicControl1Click(TObject *) {
-    if (const ChannelRow *row = FindChannelRow(ChannelId))
-        OpenPortal(row->OfficialSiteLink);
+    OpenPortal(&ChannelRow::OfficialSiteLink);
 }
 
 void TForm1::GraphicControl13Click(TObject *) {
-    if (const ChannelRow *row = FindChannelRow(ChannelId))
-        OpenPortal(row->RechargeLink);
+    OpenPortal(&ChannelRow::RechargeLink);
 }
 
 void TForm1::GraphicControl14Click(TObject *) {
-    if (const ChannelRow *row = FindChannelRow(ChannelId))
-        OpenPortal(row->ServiceLink);
+    OpenPortal(&ChannelRow::ServiceLink);
 }
 
 void TForm1::GraphicControl15Click(TObject *) {
-    if (const ChannelRow *row = FindChannelRow(ChannelId))
-        OpenPortal(row->ForumLink);
+    OpenPortal(&ChannelRow::ForumLink);
 }

@@ -2,6 +2,7 @@
 // The launcher window: the operator's login page in a shaped, borderless window, with the
 // portal and close buttons above it and, in manual mode, an address box.
 
+#include "app/ChannelTable.h"
 #include "app/WebBrowser.h"
 #include "controls/MyImage.h"
 #include "platform/Forms.h"
@@ -58,7 +59,7 @@ public:
 
 private:
     void LoadDesign();
-    void OpenPortal(std::string_view ChannelRowColumn);
+    void OpenPortal(std::string_view ChannelRow::*Column);
 };
 
 extern TForm1 *Form1;

@@ -17,13 +17,7 @@ TPanel *ButtonPanel(TForm1 *form, int left, int top, int width, int height, TCol
 TGraphicControl1 *SkinButton(TForm1 *form, TPanel *panel, const char *skin) {
     auto *b = new TGraphicControl1(form);
     b->SetBounds(0, 0, panel->Width(), panel->Height());
-    TBitmap normal, over;
-    LoadPicture(normal, std::string(skin) + "_normal.png");
-    LoadPicture(over, std::string(skin) + "_over.png");
-    b->SetSkinNormal(&normal);
-    b->SetSkinOver(&over);
-    // Pressed looks like normal: the button lights up under the mouse and settles when held.
-    b->SetSkinDown(&normal);
+    LoadButtonSkins(*b, skin);
     b->SetParent(panel);
     return b;
 }
