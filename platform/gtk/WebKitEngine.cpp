@@ -13,8 +13,8 @@
 // each form submission just before it happens; the next form navigation carries that method,
 // body and content type. A replay with a body loads a self-submitting form.
 
-#include "platform/WebEngine.h"
 #include "platform/Forms.h"
+#include "platform/WebEngine.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/gtk/GtkPeers.h"
 
@@ -164,6 +164,16 @@ bool IsWebScheme(const char *uri) {
 
 WebKitWebContext *gContext = nullptr;
 
+// An address in another program's protocol goes to the desktop's handler for it, as a
+// browser would hand it over; the engine itself never loads it.
+bool HandOverForeignScheme(const char *uri, WebKitPolicyDecision *d) {
+    if (!uri || IsWebScheme(uri))
+        return false;
+    g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
+    webkit_policy_decision_ignore(d);
+    return true;
+}
+
 } // namespace
 
 WebKitWebContext *SharedWebContext() {
@@ -177,7 +187,8 @@ WebKitWebContext *SharedWebContext() {
     WebKitWebsiteDataManager *mgr = webkit_website_data_manager_new(
         "base-data-directory", data, "base-cache-directory", cache, nullptr);
     if (!o.Proxy.empty()) {
-        WebKitNetworkProxySettings *ps = webkit_network_proxy_settings_new(o.Proxy.c_str(), nullptr);
+        WebKitNetworkProxySettings *ps =
+            webkit_network_proxy_settings_new(o.Proxy.c_str(), nullptr);
         webkit_website_data_manager_set_network_proxy_settings(
             mgr, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, ps);
         webkit_network_proxy_settings_free(ps);
@@ -187,8 +198,9 @@ WebKitWebContext *SharedWebContext() {
     webkit_web_context_set_cache_model(gContext, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     gchar *cookies = g_build_filename(data, "cookies.sqlite", nullptr);
     g_mkdir_with_parents(data, 0700);
-    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(mgr),
-                                                 cookies, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(mgr), cookies,
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     g_free(cookies);
     g_object_unref(mgr);
     g_free(data);
@@ -245,18 +257,12 @@ private:
         WebKitNavigationAction *a = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(d));
         const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(a));
-        if (uri && !IsWebScheme(uri)) {
-            // Another program's protocol: the desktop's handler opens it, as a browser would.
-            g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
-            webkit_policy_decision_ignore(d);
-            // A window opened only for that address has nothing to show.
-            if (!gtk_widget_get_parent(GTK_WIDGET(view)) ||
-                !webkit_web_view_get_uri(view) ||
-                g_strcmp0(webkit_web_view_get_uri(view), "") == 0)
-                webkit_web_view_try_close(view);
-            return TRUE;
-        }
-        return FALSE;
+        if (!HandOverForeignScheme(uri, d))
+            return FALSE;
+        // A window opened only for that address has nothing to show.
+        if (!webkit_web_view_get_uri(view) || g_strcmp0(webkit_web_view_get_uri(view), "") == 0)
+            webkit_web_view_try_close(view);
+        return TRUE;
     }
 };
 
@@ -273,9 +279,9 @@ public:
         g_signal_connect(ucm, "script-message-received::tarvessa", G_CALLBACK(OnScriptMessage),
                          this);
         webkit_user_content_manager_register_script_message_handler(ucm, kMessageChannel);
-        WebKitUserScript *script = webkit_user_script_new(
-            kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WebKitUserScript *script =
+            webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(ucm, script);
         webkit_user_script_unref(script);
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), this);
@@ -286,8 +292,7 @@ public:
     }
     ~TBrowserPeer() override {
         g_signal_handlers_disconnect_by_data(FView, this);
-        g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(FView),
-                                             this);
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(FView), this);
         g_object_unref(FView);
     }
 
@@ -378,12 +383,14 @@ private:
 
     static gboolean OnPolicy(WebKitWebView *, WebKitPolicyDecision *d,
                              WebKitPolicyDecisionType type, TBrowserPeer *self) {
-        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
-            return FALSE; // new windows and responses take the engine's defaults
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return FALSE;
         WebKitNavigationAction *a = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(d));
         WebKitURIRequest *req = webkit_navigation_action_get_request(a);
         const char *uri = webkit_uri_request_get_uri(req);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            return HandOverForeignScheme(uri, d); // web pages get a plain browser window
         TWebRequest r;
         r.Url = uri ? uri : "";
         if (self->FReplaying) {
@@ -461,8 +468,12 @@ private:
         };
         std::string kind = field("kind");
         if (kind == "form") {
-            self->FPendingForm = {true, field("action"), field("method"), field("enctype"),
-                                  field("body"), std::chrono::steady_clock::now()};
+            self->FPendingForm = {true,
+                                  field("action"),
+                                  field("method"),
+                                  field("enctype"),
+                                  field("body"),
+                                  std::chrono::steady_clock::now()};
         } else if ((kind == "nav" || kind == "doc") && self->FEvents) {
             std::string url = field("url");
             Application->SafeCall([&] {

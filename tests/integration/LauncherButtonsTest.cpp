@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 using namespace std::chrono_literals;
 
@@ -134,4 +136,45 @@ TEST_F(LauncherButtonsTest, CloseButtonEndsTheProgramWithStatusZero) {
     int status = -1;
     ASSERT_TRUE(launcher.WaitExit(10s, &status)) << "still running after a click on close";
     EXPECT_EQ(status, 0);
+}
+
+TEST_F(LauncherButtonsTest, AnotherProgramsProtocolGoesToTheDesktopsHandler) {
+    // Row 58's service page is an address in an instant-messaging client's own protocol.
+    server.SetFallback([](const RecordedRequest &) {
+        LoopbackServer::Response r;
+        r.Body = "<title>login</title>login";
+        return r;
+    });
+    char tmpl[] = "/tmp/tarvessa-im-XXXXXX";
+    const std::string home = mkdtemp(tmpl);
+    const std::string opened = home + "/opened.txt";
+    std::filesystem::create_directories(home + "/data/applications");
+    std::filesystem::create_directories(home + "/config");
+    {
+        std::ofstream handler(home + "/handler.sh");
+        handler << "#!/bin/sh\nprintf '%s' \"$1\" > " << opened << "\n";
+    }
+    std::filesystem::permissions(home + "/handler.sh", std::filesystem::perms::owner_all);
+    std::ofstream(home + "/data/applications/imchat-test.desktop")
+        << "[Desktop Entry]\nType=Application\nName=IM\nExec=" << home
+        << "/handler.sh %u\nMimeType=x-scheme-handler/imchat;\n";
+    std::ofstream(home + "/config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/imchat=imchat-test.desktop\n";
+
+    gui::LauncherProcess launcher(58, server.ProxyUrl(), {}, home);
+    auto w = WaitForLauncher();
+    ASSERT_TRUE(w) << launcher.Stderr();
+    gui::Pump(2s);
+    MoveTo(w->g.x + 785 + 65, w->g.y + 104 + 30);
+    gui::Xdo("click 1");
+    std::string got;
+    EXPECT_TRUE(gui::WaitUntil(
+        [&] {
+            std::ifstream in(opened);
+            std::getline(in, got);
+            return !got.empty();
+        },
+        10s));
+    EXPECT_EQ(got, "imchat://message/?uin=80080058&site=tarvessa");
+    std::filesystem::remove_all(home);
 }
