@@ -107,6 +107,21 @@ std::optional<Geometry> WindowGeometry(const std::string &id) {
     return g;
 }
 
+std::optional<Window> WaitForLauncher(std::chrono::milliseconds timeout) {
+    std::optional<Window> found;
+    WaitUntil(
+        [&] {
+            for (const auto &id : FindWindows("^Tarvessa$"))
+                if (auto g = WindowGeometry(id); g && g->width == 1134) {
+                    found = Window{id, *g};
+                    return true;
+                }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
 static std::string ArtifactsDir() {
     const char *env = std::getenv("TARVESSA_ARTIFACTS");
     std::string dir = env && *env ? env : "artifacts";

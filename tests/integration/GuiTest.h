@@ -33,6 +33,13 @@ struct Geometry {
 std::vector<std::string> FindWindows(const std::string &titleRegex);
 std::optional<Geometry> WindowGeometry(const std::string &windowId);
 
+struct Window {
+    std::string id;
+    Geometry g;
+};
+// Waits for the launcher's window (visible, titled "Tarvessa", at its design width).
+std::optional<Window> WaitForLauncher(std::chrono::milliseconds timeout = 20s);
+
 // Screenshot of the whole screen into the artifacts folder (TARVESSA_ARTIFACTS or
 // ./artifacts); returns the file path.
 std::string Screenshot(const std::string &name);

@@ -22,19 +22,6 @@ bool GameVisible() {
     return !gui::FindWindows("^Tarvo$").empty();
 }
 
-std::optional<gui::Geometry> WaitForLauncher() {
-    std::optional<gui::Geometry> g;
-    gui::WaitUntil(
-        [&] {
-            for (const auto &id : gui::FindWindows("^Tarvessa$"))
-                if ((g = gui::WindowGeometry(id)) && g->width == 1134)
-                    return true;
-            return false;
-        },
-        20s);
-    return g;
-}
-
 std::vector<RecordedRequest> GameRequests(const LoopbackServer &server) {
     auto all = server.Requests();
     std::vector<RecordedRequest> out;
@@ -50,14 +37,14 @@ TEST(HandOffTest, DemoLoginPostsTheFormToTheGameWindow) {
     LoopbackServer server;
     InstallDemoSite(server);
     gui::LauncherProcess launcher(83, server.ProxyUrl());
-    auto w = WaitForLauncher();
+    auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
     ASSERT_TRUE(server.WaitForPath("/tarvessa/login.html", 20s));
     gui::Pump(1500ms);
 
     // Into the page, then through its fields the way a player tabs through a form.
-    gui::Xdo("mousemove " + std::to_string(w->x + 370 + 60) + " " +
-             std::to_string(w->y + 195 + 340));
+    gui::Xdo("mousemove " + std::to_string(w->g.x + 370 + 60) + " " +
+             std::to_string(w->g.y + 195 + 340));
     gui::Xdo("click 1");
     gui::Pump(200ms);
     gui::Xdo("key Tab");
@@ -107,7 +94,7 @@ TEST(HandOffTest, AFrameHandsOffLikeThePageAndASecondHandOffNavigatesAgain) {
         return resp;
     });
     gui::LauncherProcess launcher(1, server.ProxyUrl());
-    ASSERT_TRUE(WaitForLauncher()) << launcher.Stderr();
+    ASSERT_TRUE(gui::WaitForLauncher()) << launcher.Stderr();
     ASSERT_TRUE(server.WaitFor([&](auto &) { return !GameRequests(server).empty(); }, 15s));
     EXPECT_EQ(GameRequests(server).front().QueryParam("n"), "1");
     EXPECT_TRUE(gui::WaitUntil([] { return GameVisible() && !LauncherVisible(); }, 10s));
@@ -134,7 +121,7 @@ TEST(HandOffTest, ChannelSeventeenHandsTheMarkerOverOnlyOnceTheEngineGivesUpOnIt
         return resp;
     });
     gui::LauncherProcess launcher(17, server.ProxyUrl());
-    ASSERT_TRUE(WaitForLauncher()) << launcher.Stderr();
+    ASSERT_TRUE(gui::WaitForLauncher()) << launcher.Stderr();
     ASSERT_TRUE(server.WaitFor([&](auto &) { return !GameRequests(server).empty(); }, 15s));
     auto game = GameRequests(server).front();
     EXPECT_EQ(game.Method, "GET");
@@ -172,7 +159,7 @@ TEST(HandOffTest, AGetFormKeepsItsFieldsLongAndNonAsciiOnesIntact) {
         return resp;
     });
     gui::LauncherProcess launcher(83, server.ProxyUrl());
-    ASSERT_TRUE(WaitForLauncher()) << launcher.Stderr();
+    ASSERT_TRUE(gui::WaitForLauncher()) << launcher.Stderr();
     ASSERT_TRUE(server.WaitFor([&](auto &) { return !GameRequests(server).empty(); }, 15s))
         << launcher.Stderr();
     auto game = GameRequests(server).front();

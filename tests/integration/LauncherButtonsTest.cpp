@@ -19,26 +19,6 @@ constexpr const char *kOfficialPath = "/tarvessa/";
 constexpr const char *kForumHost = "bbs.lanternfall.example";
 constexpr const char *kForumPath = "/forum-tarvessa.html";
 
-struct Win {
-    std::string id;
-    gui::Geometry g;
-};
-
-std::optional<Win> WaitForLauncher() {
-    std::optional<Win> found;
-    gui::WaitUntil(
-        [&] {
-            for (const auto &id : gui::FindWindows("^Tarvessa$"))
-                if (auto g = gui::WindowGeometry(id); g && g->width == 1134) {
-                    found = Win{id, *g};
-                    return true;
-                }
-            return false;
-        },
-        20s);
-    return found;
-}
-
 int CountRequests(const LoopbackServer &server, const std::string &host, const std::string &path) {
     auto reqs = server.Requests();
     return int(std::count_if(reqs.begin(), reqs.end(), [&](const RecordedRequest &r) {
@@ -59,8 +39,8 @@ protected:
         server.Route(kForumHost, kForumPath, "text/html", "<title>Forum</title>forum");
     }
     // Waits for the login page, so the portal script runs in it.
-    std::optional<Win> Start(gui::LauncherProcess &) {
-        auto w = WaitForLauncher();
+    std::optional<gui::Window> Start(gui::LauncherProcess &) {
+        auto w = gui::WaitForLauncher();
         if (w)
             server.WaitForPath("/tarvessa/login.html", 20s);
         gui::Pump(1s);
@@ -115,7 +95,7 @@ TEST_F(LauncherButtonsTest, PortalClicksOpenOneWindowPerClickOnTheRowsAddress) {
 
 TEST_F(LauncherButtonsTest, PortalButtonsDoNothingWithoutARow) {
     gui::LauncherProcess launcher(0, server.ProxyUrl());
-    auto w = WaitForLauncher();
+    auto w = gui::WaitForLauncher();
     gui::Pump(1s);
     ASSERT_TRUE(w) << launcher.Stderr();
     for (int left : {370, 500, 785, 915}) {
@@ -162,7 +142,7 @@ TEST_F(LauncherButtonsTest, AnotherProgramsProtocolGoesToTheDesktopsHandler) {
         << "[Default Applications]\nx-scheme-handler/imchat=imchat-test.desktop\n";
 
     gui::LauncherProcess launcher(58, server.ProxyUrl(), {}, home);
-    auto w = WaitForLauncher();
+    auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
     gui::Pump(2s);
     MoveTo(w->g.x + 785 + 65, w->g.y + 104 + 30);

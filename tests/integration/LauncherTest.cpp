@@ -31,28 +31,6 @@ document.addEventListener('contextmenu', function () { log('ctx=1'); });
 log('ready=1');
 </script></body></html>)HTML";
 
-struct LauncherWindow {
-    std::string id;
-    gui::Geometry g;
-};
-
-std::optional<LauncherWindow> WaitForLauncher(const std::string &title = "^Tarvessa$") {
-    std::optional<LauncherWindow> found;
-    gui::WaitUntil(
-        [&] {
-            auto ids = gui::FindWindows(title);
-            if (ids.empty())
-                return false;
-            auto g = gui::WindowGeometry(ids.front());
-            if (!g || g->width != 1134)
-                return false;
-            found = LauncherWindow{ids.front(), *g};
-            return true;
-        },
-        20s);
-    return found;
-}
-
 int CountLogs(const LoopbackServer &server, const std::string &key) {
     auto reqs = server.Requests();
     return int(std::count_if(reqs.begin(), reqs.end(), [&](const RecordedRequest &r) {
@@ -85,7 +63,7 @@ protected:
 
 TEST_F(LauncherTest, OpensTheChannelStartPageInAShapedCentredWindow) {
     gui::LauncherProcess launcher(83, server.ProxyUrl());
-    auto w = WaitForLauncher();
+    auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
     auto login = server.WaitForPath(kLoginPath, 20s);
     ASSERT_TRUE(login);
@@ -115,7 +93,7 @@ TEST_F(LauncherTest, FirstBlankPageShowsTheLoadingTextOnceWithoutARow) {
     for (int channel : {74, 0}) {
         SCOPED_TRACE("channel " + std::to_string(channel));
         gui::LauncherProcess launcher(channel, server.ProxyUrl());
-        auto w = WaitForLauncher();
+        auto w = gui::WaitForLauncher();
         ASSERT_TRUE(w) << launcher.Stderr();
         gui::Pump(2s);
         gui::Screenshot("blank-page-channel-" + std::to_string(channel));
@@ -149,7 +127,7 @@ TEST_F(LauncherTest, FirstBlankPageShowsTheLoadingTextOnceWithoutARow) {
 TEST_F(LauncherTest, ManualModeOpensWhatIsTypedAfterAClickOnGo) {
     server.Route("", "/typed/page.html", "text/html", "<title>typed</title>typed");
     gui::LauncherProcess launcher(0, "");
-    auto w = WaitForLauncher();
+    auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
     gui::Pump(1s);
     Click(w->g.x + 300, w->g.y + 594);
@@ -175,7 +153,7 @@ TEST_F(LauncherTest, ManualModeOpensWhatIsTypedAfterAClickOnGo) {
 
 TEST_F(LauncherTest, CtrlNAndRightClicksNeverReachTheLoginPage) {
     gui::LauncherProcess launcher(83, server.ProxyUrl());
-    auto w = WaitForLauncher();
+    auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
     ASSERT_TRUE(server.WaitFor([&](auto &) { return HasLog(server, "ready", "1"); }, 20s));
     gui::Pump(500ms);
@@ -210,7 +188,7 @@ TEST_F(LauncherTest, CtrlNAndRightClicksNeverReachTheLoginPage) {
 
 TEST_F(LauncherTest, DraggingTheBackgroundMovesTheWindow) {
     gui::LauncherProcess launcher(74, "");
-    auto w = WaitForLauncher();
+    auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
     gui::Pump(1s);
     int sx = w->g.x + 200, sy = w->g.y + 640; // the frame's lower left, over the picture
@@ -245,14 +223,14 @@ TEST_F(LauncherTest, CookiesPersistAcrossRestartsInTheProgramsOwnFolder) {
     std::string home = mkdtemp(tmpl);
     {
         gui::LauncherProcess first(83, server.ProxyUrl(), {}, home);
-        ASSERT_TRUE(WaitForLauncher()) << first.Stderr();
+        ASSERT_TRUE(gui::WaitForLauncher()) << first.Stderr();
         ASSERT_TRUE(server.WaitForPath(kLoginPath, 20s));
         gui::Pump(1500ms);
     }
     server.Clear();
     {
         gui::LauncherProcess second(83, server.ProxyUrl(), {}, home);
-        ASSERT_TRUE(WaitForLauncher()) << second.Stderr();
+        ASSERT_TRUE(gui::WaitForLauncher()) << second.Stderr();
         auto again = server.WaitForPath(kLoginPath, 20s);
         ASSERT_TRUE(again);
         EXPECT_NE(again->Header("Cookie").value_or("").find("session=abc123"), std::string::npos);
