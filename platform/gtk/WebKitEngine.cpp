@@ -33,6 +33,9 @@ constexpr const char *kFrameScript = R"JS(
 (function () {
   if (window.__tarvessaHooked) return;
   window.__tarvessaHooked = true;
+  // Windows that a page opens share this script and its message channel with the window
+  // that opened them; what happens in them is theirs, so they report nothing.
+  try { if (window.top.opener) return; } catch (e) {}
   function post(o) {
     try { window.webkit.messageHandlers.tarvessa.postMessage(JSON.stringify(o)); } catch (e) {}
   }
