@@ -175,10 +175,6 @@ void TWinControl::SetParent(TWinControl *parent) {
         CreatePeer(PeerKind());
 }
 
-void TWinControl::SetBounds(int left, int top, int width, int height) {
-    TControl::SetBounds(left, top, width, height);
-}
-
 void TWinControl::BoundsChanged(const TRect &old) {
     if (FPeer)
         FPeer->SetBounds(BoundsRect());

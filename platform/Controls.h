@@ -118,7 +118,6 @@ public:
     TPadding Padding;
 
     void SetParent(TWinControl *parent) override;
-    void SetBounds(int left, int top, int width, int height) override;
     void SetVisible(bool visible) override;
     void Invalidate() override;
     void InvalidateRect(const TRect &r);

@@ -289,7 +289,6 @@ public:
         webkit_user_script_unref(script);
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
-        g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), this);
         g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
     }
@@ -402,7 +401,6 @@ private:
             if (r.Url == "about:blank")
                 return FALSE;
             self->FReplaying = false;
-            self->FReplaySubmitted = true;
             return FALSE;
         }
         const char *method = webkit_uri_request_get_http_method(req);
@@ -490,6 +488,8 @@ private:
     }
 
     static void OnLoadChanged(WebKitWebView *view, WebKitLoadEvent e, TBrowserPeer *self) {
+        // A failed load needs nothing of its own: the engine's error page commits under the
+        // failing address next and raises the completion events.
         if (e == WEBKIT_LOAD_COMMITTED)
             self->FCommitted = true;
         if (self->FReplaying || !self->FEvents)
@@ -505,12 +505,6 @@ private:
         });
     }
 
-    static gboolean OnLoadFailed(WebKitWebView *, WebKitLoadEvent, gchar *, GError *,
-                                 TBrowserPeer *) {
-        // The engine shows its error page next, which raises the completion events.
-        return FALSE;
-    }
-
     static void OnTitle(WebKitWebView *view, GParamSpec *, TBrowserPeer *self) {
         if (!self->FEvents)
             return;
@@ -524,7 +518,6 @@ private:
     TPendingForm FPendingForm;
     bool FCommitted = false;
     bool FReplaying = false;
-    bool FReplaySubmitted = false;
     bool FPageVisible = true;
 };
 

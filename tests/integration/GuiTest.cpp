@@ -71,6 +71,16 @@ bool WaitUntil(const std::function<bool()> &pred, std::chrono::milliseconds time
     }
 }
 
+void MoveTo(int x, int y) {
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Pump(150ms);
+}
+
+void ClickAt(int x, int y, int button) {
+    MoveTo(x, y);
+    Xdo("click " + std::to_string(button));
+}
+
 std::vector<std::string> FindWindows(const std::string &titleRegex) {
     std::vector<std::string> ids;
     std::istringstream in(Xdo("search --onlyvisible --name " + Quote(titleRegex)));

@@ -21,6 +21,11 @@ std::string Quote(const std::string &s);
 // xdotool, with arguments as a shell string; returns its output.
 std::string Xdo(const std::string &args);
 
+// Moves the pointer there and lets the windows see it arrive.
+void MoveTo(int x, int y);
+// Moves there, then clicks the button.
+void ClickAt(int x, int y, int button = 1);
+
 // Waits until pred holds, pumping the GTK main loop of this process if it has one.
 bool WaitUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout = 10s);
 // Pumps the loop for the given time.

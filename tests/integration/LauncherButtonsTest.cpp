@@ -26,11 +26,6 @@ int CountRequests(const LoopbackServer &server, const std::string &host, const s
     }));
 }
 
-void MoveTo(int x, int y) {
-    gui::Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
-    gui::Pump(150ms);
-}
-
 class LauncherButtonsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,12 +52,12 @@ TEST_F(LauncherButtonsTest, HoverLightsAPortalButtonAndLeavingRestoresIt) {
     ASSERT_TRUE(w) << launcher.Stderr();
     // A point on the button's face, away from its label.
     const int bx = w->g.x + 500 + 8, by = w->g.y + 104 + 30;
-    MoveTo(w->g.x + 20, w->g.y + 400);
+    gui::MoveTo(w->g.x + 20, w->g.y + 400);
     auto normal = gui::ScreenPixel(bx, by);
-    MoveTo(bx, by);
+    gui::MoveTo(bx, by);
     auto lit = gui::ScreenPixel(bx, by);
     gui::Screenshot("launcher-button-hover");
-    MoveTo(w->g.x + 20, w->g.y + 400);
+    gui::MoveTo(w->g.x + 20, w->g.y + 400);
     auto after = gui::ScreenPixel(bx, by);
     ASSERT_EQ(normal.size(), 3u);
     ASSERT_EQ(lit.size(), 3u);
@@ -75,7 +70,7 @@ TEST_F(LauncherButtonsTest, PortalClicksOpenOneWindowPerClickOnTheRowsAddress) {
     auto w = Start(launcher);
     ASSERT_TRUE(w) << launcher.Stderr();
 
-    MoveTo(w->g.x + 370 + 65, w->g.y + 104 + 30);
+    gui::MoveTo(w->g.x + 370 + 65, w->g.y + 104 + 30);
     gui::Xdo("click 1");
     ASSERT_TRUE(server.WaitFor(
         [&](auto &) { return CountRequests(server, kOfficialHost, kOfficialPath) >= 1; }, 10s));
@@ -85,7 +80,7 @@ TEST_F(LauncherButtonsTest, PortalClicksOpenOneWindowPerClickOnTheRowsAddress) {
     gui::Screenshot("portal-window");
 
     // A double click is two clicks: two more windows.
-    MoveTo(w->g.x + 915 + 65, w->g.y + 104 + 30);
+    gui::MoveTo(w->g.x + 915 + 65, w->g.y + 104 + 30);
     gui::Xdo("click --repeat 2 --delay 80 1");
     EXPECT_TRUE(server.WaitFor(
         [&](auto &) { return CountRequests(server, kForumHost, kForumPath) >= 2; }, 10s));
@@ -99,7 +94,7 @@ TEST_F(LauncherButtonsTest, PortalButtonsDoNothingWithoutARow) {
     gui::Pump(1s);
     ASSERT_TRUE(w) << launcher.Stderr();
     for (int left : {370, 500, 785, 915}) {
-        MoveTo(w->g.x + left + 65, w->g.y + 104 + 30);
+        gui::MoveTo(w->g.x + left + 65, w->g.y + 104 + 30);
         gui::Xdo("click 1");
     }
     gui::Pump(2s);
@@ -111,7 +106,7 @@ TEST_F(LauncherButtonsTest, CloseButtonEndsTheProgramWithStatusZero) {
     gui::LauncherProcess launcher(83, server.ProxyUrl());
     auto w = Start(launcher);
     ASSERT_TRUE(w) << launcher.Stderr();
-    MoveTo(w->g.x + 1050 + 18, w->g.y + 60 + 18);
+    gui::MoveTo(w->g.x + 1050 + 18, w->g.y + 60 + 18);
     gui::Xdo("click 1");
     int status = -1;
     ASSERT_TRUE(launcher.WaitExit(10s, &status)) << "still running after a click on close";
@@ -145,7 +140,7 @@ TEST_F(LauncherButtonsTest, AnotherProgramsProtocolGoesToTheDesktopsHandler) {
     auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
     gui::Pump(2s);
-    MoveTo(w->g.x + 785 + 65, w->g.y + 104 + 30);
+    gui::MoveTo(w->g.x + 785 + 65, w->g.y + 104 + 30);
     gui::Xdo("click 1");
     std::string got;
     EXPECT_TRUE(gui::WaitUntil(

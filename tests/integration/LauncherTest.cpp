@@ -45,12 +45,6 @@ bool HasLog(const LoopbackServer &server, const std::string &key, const std::str
     return false;
 }
 
-void Click(int x, int y, int button = 1) {
-    gui::Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
-    gui::Pump(100ms);
-    gui::Xdo("click " + std::to_string(button));
-}
-
 class LauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -130,20 +124,20 @@ TEST_F(LauncherTest, ManualModeOpensWhatIsTypedAfterAClickOnGo) {
     auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
     gui::Pump(1s);
-    Click(w->g.x + 300, w->g.y + 594);
+    gui::ClickAt(w->g.x + 300, w->g.y + 594);
     gui::Xdo("key --clearmodifiers ctrl+a");
     gui::Xdo("type --delay 5 " + gui::Quote(server.Url("/typed/page.html?q=go")));
     gui::Pump(200ms);
-    Click(w->g.x + 492 + 46, w->g.y + 582 + 12);
+    gui::ClickAt(w->g.x + 492 + 46, w->g.y + 582 + 12);
     auto typed = server.WaitForPath("/typed/page.html", 10s);
     ASSERT_TRUE(typed);
     // Whatever else is typed, empty or malformed, leaves the launcher running.
     for (const char *text : {"", "ht!tp:/bad address", "client://"}) {
-        Click(w->g.x + 300, w->g.y + 594);
+        gui::ClickAt(w->g.x + 300, w->g.y + 594);
         gui::Xdo("key --clearmodifiers ctrl+a BackSpace");
         if (*text)
             gui::Xdo("type --delay 5 " + gui::Quote(text));
-        Click(w->g.x + 492 + 46, w->g.y + 582 + 12);
+        gui::ClickAt(w->g.x + 492 + 46, w->g.y + 582 + 12);
         gui::Pump(800ms);
     }
     EXPECT_FALSE(launcher.Exited());
@@ -158,12 +152,12 @@ TEST_F(LauncherTest, CtrlNAndRightClicksNeverReachTheLoginPage) {
     ASSERT_TRUE(server.WaitFor([&](auto &) { return HasLog(server, "ready", "1"); }, 20s));
     gui::Pump(500ms);
     const int px = w->g.x + 370 + 300, py = w->g.y + 195 + 200;
-    Click(px, py, 1);
+    gui::ClickAt(px, py, 1);
     gui::Xdo("windowfocus --sync " + w->id);
     ASSERT_TRUE(server.WaitFor([&](auto &) { return HasLog(server, "down", "0"); }, 5s));
     for (const char *keys : {"ctrl+n", "ctrl+shift+n", "ctrl+alt+n"})
         gui::Xdo(std::string("key ") + keys);
-    Click(px, py, 3);
+    gui::ClickAt(px, py, 3);
     gui::Xdo("click --repeat 2 3");
     // A plain N, sent last, shows that keys do reach the page.
     gui::Xdo("key n");
