@@ -1,5 +1,6 @@
 #include "app/Launcher.h"
 
+#include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
 #include "platform/Forms.h"
@@ -19,7 +20,9 @@ int RunLauncher(const LauncherOptions &options) {
         Application->Initialize();
         Application->MainFormOnTaskBar = true;
         Application->CreateForm(Form1, options.Channel);
-        // Created hidden; the launcher shows it when the login page hands the game over.
+        // Both created hidden: the game window opens the cleaner from its menu, and the
+        // launcher shows the game window when the login page hands the game over.
+        Application->CreateForm(Form3);
         Application->CreateForm(Form2);
         Application->Run();
     } catch (...) {

@@ -1,6 +1,6 @@
 #include "game/GameForm.h"
 
-#include "app/PageScripts.h"
+#include "controls/PageScripts.h"
 #include "platform/Windows.h"
 
 TForm2 *Form2 = nullptr;

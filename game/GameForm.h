@@ -4,7 +4,7 @@
 // the resize frame; the window keeps a maximised mode of its own and never asks the desktop
 // to maximise it.
 
-#include "app/WebBrowser.h"
+#include "controls/WebBrowser.h"
 #include "controls/MyImage.h"
 #include "game/GameRules.h"
 #include "platform/Forms.h"

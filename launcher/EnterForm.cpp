@@ -1,7 +1,7 @@
 #include "launcher/EnterForm.h"
 
-#include "app/ChannelTable.h"
-#include "app/PageScripts.h"
+#include "launcher/ChannelTable.h"
+#include "controls/PageScripts.h"
 #include "game/GameForm.h"
 #include "launcher/HandOff.h"
 #include "launcher/LauncherRules.h"

@@ -2,8 +2,8 @@
 // The launcher window: the operator's login page in a shaped, borderless window, with the
 // portal and close buttons above it and, in manual mode, an address box.
 
-#include "app/ChannelTable.h"
-#include "app/WebBrowser.h"
+#include "launcher/ChannelTable.h"
+#include "controls/WebBrowser.h"
 #include "controls/MyImage.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"

@@ -1,6 +1,6 @@
 #include "launcher/LauncherRules.h"
 
-#include "app/ChannelTable.h"
+#include "launcher/ChannelTable.h"
 
 bool LauncherHookDrops(UINT message, WPARAM wParam, LPARAM lParam, bool ctrlDown,
                        bool targetInBrowser) {

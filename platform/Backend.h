@@ -38,6 +38,8 @@ public:
     virtual void SetColorKey(bool /*enabled*/, TColor /*key*/) {}
     virtual void SetMinSize(int /*width*/, int /*height*/) {}
     virtual void Minimize() {}
+    // While modal, the program's other windows take no input.
+    virtual void SetModal(bool /*modal*/) {}
     // Starts the desktop's interactive move or resize with the pointer button that is down.
     virtual void BeginMoveDrag() {}
     virtual void BeginResizeDrag(long /*hitTest*/) {}

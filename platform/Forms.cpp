@@ -66,6 +66,9 @@ void TForm::SetVisible(bool visible) {
         }
     }
     TWinControl::SetVisible(visible);
+    if (!visible && FModal)
+        if (IBackend *b = Backend())
+            b->QuitLoop();
 }
 
 void TForm::Close() {
@@ -75,6 +78,28 @@ void TForm::Close() {
     } else {
         Hide();
     }
+}
+
+void TForm::ShowModal() {
+    if (FModal)
+        return;
+    FModal = true;
+    if (Peer())
+        Peer()->SetModal(true);
+    Show();
+    IBackend *b = Backend();
+    // Hiding the form ends the nested loop (see SetVisible); without a backend there is no
+    // loop to run and the form simply stays shown.
+    while (b && Visible() && Application && !Application->Terminated())
+        b->RunLoop();
+    if (!b)
+        return;
+    FModal = false;
+    if (Peer())
+        Peer()->SetModal(false);
+    // A program that ended while the dialog was open leaves the outer loop as well.
+    if (Application && Application->Terminated())
+        b->QuitLoop();
 }
 
 void TForm::Minimize() {

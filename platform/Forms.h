@@ -39,6 +39,10 @@ public:
     void SetVisible(bool visible) override;
     void Close();
     void Minimize();
+    // Shows the form and runs the message loop until the form is hidden again; the program's
+    // other windows take no input meanwhile. The application hook still sees every message.
+    void ShowModal();
+    bool Modal() const { return FModal; }
 
     // The window procedure. The default answers hit tests with HTCLIENT and turns a move
     // system command into the desktop's move drag.
@@ -68,6 +72,7 @@ private:
     int FMinHeight = 0;
     bool FShownOnce = false;
     bool FFromPeer = false;
+    bool FModal = false;
 };
 
 class TApplication : public TComponent {

@@ -485,6 +485,7 @@ public:
         gtk_window_set_geometry_hints(GTK_WINDOW(Outer()), nullptr, &g, GDK_HINT_MIN_SIZE);
     }
     void Minimize() override { gtk_window_iconify(GTK_WINDOW(Outer())); }
+    void SetModal(bool modal) override { gtk_window_set_modal(GTK_WINDOW(Outer()), modal); }
     void BeginMoveDrag() override {
         gPendingMove = {GTK_WINDOW(Outer()), gLastPress.button, gLastPress.x_root,
                         gLastPress.y_root};

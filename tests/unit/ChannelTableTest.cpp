@@ -1,4 +1,4 @@
-#include "app/ChannelTable.h"
+#include "launcher/ChannelTable.h"
 
 #include <gtest/gtest.h>
 

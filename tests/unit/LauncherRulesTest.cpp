@@ -1,6 +1,6 @@
 #include "launcher/LauncherRules.h"
 
-#include "app/ChannelTable.h"
+#include "launcher/ChannelTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/WebBrowser.h"
+#include "controls/WebBrowser.h"
 
 TWebBrowser::TWebBrowser(TComponent *AOwner) : TWinControl(AOwner) {
     SetColor(clBlack);
