@@ -92,6 +92,10 @@ public:
     // Text broken into lines no wider than width (at word boundaries, or anywhere in text
     // without spaces), one line every LineHeight(Font) pixels.
     void TextOutWrapped(int x, int y, int width, const std::string &text);
+    // The height TextOutWrapped takes for the text; -1 where the canvas cannot measure.
+    int TextHeightWrapped(int width, const std::string &text) {
+        return DoTextHeightWrapped(width, LineHeight(Font), text, Font);
+    }
     // The pitch of wrapped lines: the font's character height and a fifth for the gap.
     static int LineHeight(const TFont &font) { return (std::abs(font.Height) * 6 + 2) / 5; }
 
@@ -104,6 +108,10 @@ protected:
     virtual void DoFillRect(const TRect &r, TColor color) = 0;
     virtual void DoTextOut(int x, int y, const std::string &text, const TFont &font,
                            const TRect &clip) = 0;
+    virtual int DoTextHeightWrapped(int /*width*/, int /*lineHeight*/, const std::string & /*text*/,
+                                    const TFont & /*font*/) {
+        return -1;
+    }
     // A canvas that cannot break lines writes the text on one.
     virtual void DoTextOutWrapped(int x, int y, int /*width*/, int /*lineHeight*/,
                                   const std::string &text, const TFont &font, const TRect &clip) {

@@ -21,6 +21,19 @@ void TLabel::SetCaption(const std::string &caption) {
         return;
     FCaption = caption;
     Invalidate();
+    AdjustBounds();
+}
+
+void TLabel::AdjustBounds() {
+    if (!WordWrap || !AutoSize || !Parent() || FCaption.empty())
+        return;
+    TCanvas &c = Parent()->Canvas();
+    const TFont saved = c.Font;
+    c.Font = Font;
+    const int height = c.TextHeightWrapped(Width(), FCaption);
+    c.Font = saved;
+    if (height > 0 && height != Height())
+        SetBounds(Left(), Top(), Width(), height);
 }
 
 void TLabel::Paint() {

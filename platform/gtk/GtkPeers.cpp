@@ -128,13 +128,14 @@ void TCairoCanvas::DoTextOut(int x, int y, const std::string &text, const TFont 
     DoTextOutWrapped(x, y, -1, 0, text, font, clip);
 }
 
-void TCairoCanvas::DoTextOutWrapped(int x, int y, int width, int lineHeight,
-                                    const std::string &text, const TFont &font, const TRect &clip) {
-    cairo_save(FCr);
-    ClipTo(FCr, clip);
-    PangoLayout *layout = pango_cairo_create_layout(FCr);
+namespace {
+// The layout both drawing and measuring use, so that a label measures what it will draw.
+PangoLayout *NewTextLayout(cairo_t *cr, int width, int lineHeight, const std::string &text,
+                           const TFont &font) {
+    PangoLayout *layout = pango_cairo_create_layout(cr);
     PangoFontDescription *desc = NewFontDescription(font);
     pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
     if (width >= 0) {
         pango_layout_set_width(layout, width * PANGO_SCALE);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -142,13 +143,29 @@ void TCairoCanvas::DoTextOutWrapped(int x, int y, int width, int lineHeight,
     if (lineHeight > 0)
         CompatSetLineHeight(layout, lineHeight);
     pango_layout_set_text(layout, text.c_str(), -1);
+    return layout;
+}
+} // namespace
+
+void TCairoCanvas::DoTextOutWrapped(int x, int y, int width, int lineHeight,
+                                    const std::string &text, const TFont &font, const TRect &clip) {
+    cairo_save(FCr);
+    ClipTo(FCr, clip);
+    PangoLayout *layout = NewTextLayout(FCr, width, lineHeight, text, font);
     SetSourceColor(FCr, font.Color);
     cairo_move_to(FCr, x, y);
     pango_cairo_show_layout(FCr, layout);
-    pango_font_description_free(desc);
     g_object_unref(layout);
     cairo_restore(FCr);
     Shown(clip);
+}
+
+int TCairoCanvas::DoTextHeightWrapped(int width, int lineHeight, const std::string &text,
+                                      const TFont &font) {
+    PangoLayout *layout = NewTextLayout(FCr, width, lineHeight, text, font);
+    const int lines = pango_layout_get_line_count(layout);
+    g_object_unref(layout);
+    return lines * lineHeight;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,6 +28,8 @@ protected:
                    const TRect &clip) override;
     void DoTextOutWrapped(int x, int y, int width, int lineHeight, const std::string &text,
                           const TFont &font, const TRect &clip) override;
+    int DoTextHeightWrapped(int width, int lineHeight, const std::string &text,
+                            const TFont &font) override;
 
 private:
     void Shown(const TRect &r);

@@ -235,6 +235,11 @@ TEST_F(CacheCleanerTest, TypingYesClickingAndReopeningUnderAWindowManager) {
         ASSERT_TRUE(g) << "the dialog never showed at its client size";
         EXPECT_TRUE(Form3->Modal());
         EXPECT_FALSE(Form3->Button1->Enabled());
+        // The labels take the lines their text needs in this desktop's fonts, without
+        // running into the edit box below.
+        EXPECT_EQ(Form3->Label1->Height(), 38);
+        EXPECT_GE(Form3->Label2->Height(), 19);
+        EXPECT_LE(Form3->Label2->BoundsRect().Bottom, Form3->Edit1->Top());
 
         ClickIn(*g, Form3->Edit1);
         gui::Xdo("type --delay 80 YES");
