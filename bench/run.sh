@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs both under a private X server, with a throwaway home and XDG
+# Builds the benchmarks and runs them under a private X server, with a throwaway home and XDG
 # folders so nothing lands in the real profile.
 #
 #   bench/run.sh                 # build dir: ./build (or $BUILD_DIR)
-#   HANDOFF_ROUNDS=11 STARTUP_RUNS=7 bench/run.sh
+#   HANDOFF_ROUNDS=11 STARTUP_RUNS=7 CACHE_ROUNDS=7 bench/run.sh
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
-cmake --build "$build" --target bench_handoff bench_startup
+cmake --build "$build" --target bench_handoff bench_startup bench_cache_clean
 
 tmp=$(mktemp -d /tmp/tarvessa-bench-run.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
@@ -29,6 +29,10 @@ echo
     tee "$tmp/startup.txt" || status=1
 
 echo
+"${xvfb[@]}" "$build/bench/bench_cache_clean" --rounds "${CACHE_ROUNDS:-5}" |
+    tee "$tmp/cache.txt" || status=1
+
+echo
 echo "Summary"
-grep -h '^RESULT' "$tmp/handoff.txt" "$tmp/startup.txt" | sed 's/^RESULT /  /' || true
+grep -h '^RESULT' "$tmp/handoff.txt" "$tmp/startup.txt" "$tmp/cache.txt" | sed 's/^RESULT /  /' || true
 exit $status
