@@ -160,15 +160,16 @@ int main(int argc, char **argv) {
     });
     server.RouteHandler("", "/page", [](const RecordedRequest &req) {
         const std::string round = req.QueryParam("r").value_or("0");
-        std::string html = "<html><body><script>var left=" +
-                           std::to_string(kSites * kPicturesPerSite) +
-                           ";function one(){if(--left==0)fetch('http://bench.example/done?r=" +
-                           round + "');}</script>";
+        std::string html =
+            "<html><body><script>var left=" + std::to_string(kSites * kPicturesPerSite) +
+            ";function one(){if(--left==0)fetch('http://bench.example/done?r=" + round +
+            "');}</script>";
         for (int s = 0; s < kSites; ++s)
             for (int p = 0; p < kPicturesPerSite; ++p)
                 html += "<img onload=one() onerror=one() src=\"http://site" + std::to_string(s) +
                         ".example/pic.gif?p=" + std::to_string(p) + "&r=" + round + "\">";
-        return LoopbackServer::Response{200, "text/html; charset=utf-8", html + "</body></html>", {}};
+        return LoopbackServer::Response{
+            200, "text/html; charset=utf-8", html + "</body></html>", {}};
     });
     server.Route("", "/done", "text/plain", "ok");
 
@@ -240,12 +241,12 @@ int main(int argc, char **argv) {
                 kFakeEntries, bench::Fixed(bench::Median(bare.Samples), 2).c_str(),
                 bench::Fixed(bench::Median(walk.Samples), 2).c_str(),
                 bench::Fixed(bench::Median(walk.Samples) / bench::Median(bare.Samples), 2).c_str());
-    std::printf("RESULT cache walk over the engine: median engine clear %s ms, median walk %s ms, "
-                "ratio %s\n",
-                bench::Fixed(bench::Median(engineClear.Samples)).c_str(),
-                bench::Fixed(bench::Median(engineWalk.Samples)).c_str(),
-                bench::Fixed(bench::Median(engineWalk.Samples) /
-                             bench::Median(engineClear.Samples), 2)
-                    .c_str());
+    std::printf(
+        "RESULT cache walk over the engine: median engine clear %s ms, median walk %s ms, "
+        "ratio %s\n",
+        bench::Fixed(bench::Median(engineClear.Samples)).c_str(),
+        bench::Fixed(bench::Median(engineWalk.Samples)).c_str(),
+        bench::Fixed(bench::Median(engineWalk.Samples) / bench::Median(engineClear.Samples), 2)
+            .c_str());
     return 0;
 }
