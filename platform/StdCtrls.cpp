@@ -21,19 +21,6 @@ void TLabel::SetCaption(const std::string &caption) {
         return;
     FCaption = caption;
     Invalidate();
-    AdjustBounds();
-}
-
-void TLabel::AdjustBounds() {
-    if (!WordWrap || !AutoSize || !Parent() || FCaption.empty())
-        return;
-    TCanvas &c = Parent()->Canvas();
-    const TFont saved = c.Font;
-    c.Font = Font;
-    const int height = c.TextHeightWrapped(Width(), FCaption);
-    c.Font = saved;
-    if (height > 0 && height != Height())
-        SetBounds(Left(), Top(), Width(), height);
 }
 
 void TLabel::Paint() {
@@ -43,6 +30,15 @@ void TLabel::Paint() {
         c.FillRect(ClientRect());
     }
     c.Font = Font;
+    // Measured where the label is drawn, with the fonts it is drawn in; a new height paints
+    // again at once.
+    if (WordWrap && AutoSize && !FCaption.empty()) {
+        const int height = c.TextHeightWrapped(Width(), FCaption);
+        if (height > 0 && height != Height()) {
+            SetBounds(Left(), Top(), Width(), height);
+            return;
+        }
+    }
     if (WordWrap)
         c.TextOutWrapped(0, 0, Width(), FCaption);
     else

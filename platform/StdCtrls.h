@@ -29,10 +29,9 @@ public:
     bool Transparent = true;
     // Breaks the caption into lines that fit the label's width.
     bool WordWrap = false;
-    // A word-wrapped label takes the height its lines need, as its canvas measures them:
-    // the same text may break once more in one desktop's fonts than in another's.
+    // A word-wrapped label takes the height its lines need, as its canvas measures them when
+    // it is drawn: the same text may break once more in one desktop's fonts than in another's.
     bool AutoSize = true;
-    void AdjustBounds();
     TColor Color = clBtnFace;
     void Paint() override;
 

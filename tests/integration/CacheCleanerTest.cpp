@@ -237,6 +237,7 @@ TEST_F(CacheCleanerTest, TypingYesClickingAndReopeningUnderAWindowManager) {
         EXPECT_FALSE(Form3->Button1->Enabled());
         // The labels take the lines their text needs in this desktop's fonts, without
         // running into the edit box below.
+        gui::Pump(300ms);
         EXPECT_EQ(Form3->Label1->Height(), 38);
         EXPECT_GE(Form3->Label2->Height(), 19);
         EXPECT_LE(Form3->Label2->BoundsRect().Bottom, Form3->Edit1->Top());
