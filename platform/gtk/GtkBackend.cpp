@@ -107,8 +107,8 @@ bool MessageOf(GdkEvent *event, MSG &msg) {
     case GDK_KEY_RELEASE:
         msg.message = WM_KEYUP;
         msg.wParam = WPARAM(VirtualKeyOf(&event->key));
-        msg.lParam =
-            LPARAM(1) | (LPARAM(event->key.hardware_keycode & 0xFF) << 16) | LPARAM(0xC0000000u);
+        msg.lParam = LPARAM(1) | (LPARAM(event->key.hardware_keycode & 0xFF) << 16) |
+                     LPARAM(0xC0000000u);
         return true;
     case GDK_BUTTON_PRESS:
     case GDK_2BUTTON_PRESS:
@@ -268,9 +268,7 @@ TGtkBackend gBackend;
 
 } // namespace
 
-const TGtkBackendOptions &GtkBackendOptions() {
-    return gOptions;
-}
+const TGtkBackendOptions &GtkBackendOptions() { return gOptions; }
 
 bool InstallGtkBackend(const TGtkBackendOptions &options) {
     gOptions = options;

@@ -25,8 +25,9 @@ cairo_surface_t *SurfaceOf(const TBitmap &bmp) {
         cairo_surface_t *s = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char *>(const_cast<TBitmap &>(bmp).Data()),
             CAIRO_FORMAT_ARGB32, bmp.Width(), bmp.Height(), bmp.Width() * 4);
-        cache = std::shared_ptr<void>(
-            s, [](void *p) { cairo_surface_destroy(static_cast<cairo_surface_t *>(p)); });
+        cache = std::shared_ptr<void>(s, [](void *p) {
+            cairo_surface_destroy(static_cast<cairo_surface_t *>(p));
+        });
     }
     return static_cast<cairo_surface_t *>(cache.get());
 }
@@ -239,9 +240,7 @@ void TGtkPeer::SetBounds(const TRect &bounds) {
         Invalidate(TRect{0, 0, bounds.Width(), bounds.Height()});
 }
 
-void TGtkPeer::SetVisible(bool visible) {
-    gtk_widget_set_visible(FOuter, visible);
-}
+void TGtkPeer::SetVisible(bool visible) { gtk_widget_set_visible(FOuter, visible); }
 
 void TGtkPeer::Invalidate(const TRect &area) {
     if (!FSurface || area.Empty())
@@ -385,9 +384,7 @@ void TGtkPeer::SetFocus() {
     gtk_widget_grab_focus(t);
 }
 
-bool TGtkPeer::Focused() const {
-    return gtk_widget_has_focus(FocusTarget());
-}
+bool TGtkPeer::Focused() const { return gtk_widget_has_focus(FocusTarget()); }
 
 // ---------------------------------------------------------------------------------------------
 namespace {
@@ -432,9 +429,7 @@ const char *CursorNameOf(long ht) {
     }
 }
 
-bool IsSizingAnswer(long ht) {
-    return ht >= HTLEFT && ht <= HTBOTTOMRIGHT;
-}
+bool IsSizingAnswer(long ht) { return ht >= HTLEFT && ht <= HTBOTTOMRIGHT; }
 
 struct TLastPress {
     guint button = 1;
