@@ -11,10 +11,11 @@
 
 class TBitmap;
 class TCanvas;
+struct TFont;
 class TWinControl;
 class IWebEngine;
 
-enum class TPeerKind { Form, Panel, Edit, Button, Browser };
+enum class TPeerKind { Form, Panel, Edit, Button, Browser, CheckBox, ListBox };
 
 class IControlPeer {
 public:
@@ -40,6 +41,18 @@ public:
     virtual void Minimize() {}
     // While modal, the program's other windows take no input.
     virtual void SetModal(bool /*modal*/) {}
+    // Greyed out and deaf to input while disabled.
+    virtual void SetEnabled(bool /*enabled*/) {}
+    // A font the design chose; without one the desktop's own is used.
+    virtual void SetFont(const TFont & /*font*/) {}
+    // Forms: the pointer's shape over the whole window (a TCursor value).
+    virtual void SetCursor(int /*cursor*/) {}
+    // Check boxes.
+    virtual void SetChecked(bool /*checked*/) {}
+    // List boxes: lines are only ever added or all cleared.
+    virtual void AddItem(const std::string & /*text*/) {}
+    virtual void ClearItems() {}
+    virtual void SetItemHeight(int /*height*/) {}
     // Starts the desktop's interactive move or resize with the pointer button that is down.
     virtual void BeginMoveDrag() {}
     virtual void BeginResizeDrag(long /*hitTest*/) {}

@@ -164,6 +164,10 @@ void TWinControl::CreatePeer(TPeerKind kind) {
     FPeer = backend->CreatePeer(this, kind);
     if (!FPeer)
         return;
+    if (FHasFont)
+        FPeer->SetFont(FFont);
+    if (!FEnabled)
+        FPeer->SetEnabled(false);
     PeerCreated();
     FPeer->SetBounds(BoundsRect());
     FPeer->SetVisible(Visible());
@@ -171,8 +175,44 @@ void TWinControl::CreatePeer(TPeerKind kind) {
 
 void TWinControl::SetParent(TWinControl *parent) {
     TControl::SetParent(parent);
+    if (parent && ParentFont && parent->FHasFont && !FHasFont)
+        SetFont(parent->FFont);
     if (parent && parent->Peer() && !FPeer)
         CreatePeer(PeerKind());
+}
+
+void TWinControl::SetEnabled(bool enabled) {
+    if (enabled == FEnabled)
+        return;
+    FEnabled = enabled;
+    if (FPeer)
+        FPeer->SetEnabled(enabled);
+}
+
+void TWinControl::SetFont(const TFont &font) {
+    FFont = font;
+    FHasFont = true;
+    if (FPeer)
+        FPeer->SetFont(font);
+    for (TControl *c : FControls)
+        if (c->IsWindowed()) {
+            auto *w = static_cast<TWinControl *>(c);
+            if (w->ParentFont)
+                w->SetFont(font);
+        }
+}
+
+std::vector<TWinControl *> TWinControl::TabList() const {
+    std::vector<TWinControl *> list;
+    for (TControl *c : FControls)
+        if (c->IsWindowed() && static_cast<TWinControl *>(c)->TabStop)
+            list.push_back(static_cast<TWinControl *>(c));
+    // Children without a place keep their creation order behind those that have one.
+    std::stable_sort(list.begin(), list.end(), [](TWinControl *a, TWinControl *b) {
+        unsigned ka = unsigned(a->FTabOrder), kb = unsigned(b->FTabOrder);
+        return ka < kb;
+    });
+    return list;
 }
 
 void TWinControl::BoundsChanged(const TRect &old) {

@@ -127,6 +127,24 @@ public:
     bool Focused() const;
     TNotifyEvent OnEnter;
 
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool enabled);
+
+    // The place in its parent's tab order (0 is first); -1 until the design gives one. A
+    // window whose children have places hands the focus round in that order.
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int order) { FTabOrder = order; }
+    bool TabStop = true;
+    // The windowed children that take the focus, in tab order.
+    std::vector<TWinControl *> TabList() const;
+
+    // The font the design chose. A windowed child takes its parent's when it is placed
+    // (unless ParentFont is off); a window without one keeps the desktop's font.
+    const TFont &Font() const { return FFont; }
+    void SetFont(const TFont &font);
+    bool HasFont() const { return FHasFont; }
+    bool ParentFont = true;
+
     // Lays aligned children out in the client area less the padding.
     void Realign();
 
@@ -178,6 +196,10 @@ private:
     TCanvas *FCanvasOverride = nullptr;
     TControl *FHover = nullptr;
     TControl *FCapture = nullptr;
+    bool FEnabled = true;
+    int FTabOrder = -1;
+    TFont FFont;
+    bool FHasFont = false;
     bool FSelfPressed = false;
     bool FRealigning = false;
     // The windowless child being painted by PaintWindow and the canvas it paints on, already

@@ -71,7 +71,21 @@ void TForm::SetVisible(bool visible) {
             b->QuitLoop();
 }
 
+void TForm::SetCursor(TCursor cursor) {
+    if (cursor == FCursor)
+        return;
+    FCursor = cursor;
+    if (Peer())
+        Peer()->SetCursor(cursor);
+}
+
 void TForm::Close() {
+    if (OnCloseQuery) {
+        bool canClose = true;
+        OnCloseQuery(this, canClose);
+        if (!canClose)
+            return;
+    }
     if (Application && Application->MainForm() == this) {
         Hide();
         Application->Terminate();

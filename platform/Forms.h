@@ -12,6 +12,13 @@
 enum class TBorderStyle { bsNone, bsDialog, bsSizeable };
 enum class TPosition { poDesigned, poScreenCenter };
 
+// Pointer shapes, with the values the forms' code uses.
+using TCursor = int;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crHourGlass = -11;
+
+using TCloseQueryEvent = std::function<void(TObject *Sender, bool &CanClose)>;
+
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent *AOwner);
@@ -34,6 +41,12 @@ public:
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnResize;
+    // Asked before the form closes; a handler that clears CanClose keeps it open.
+    TCloseQueryEvent OnCloseQuery;
+
+    // The pointer's shape over the whole form; crDefault leaves it to each part.
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor cursor);
 
     void SetBounds(int left, int top, int width, int height) override;
     void SetVisible(bool visible) override;
@@ -73,6 +86,7 @@ private:
     bool FShownOnce = false;
     bool FFromPeer = false;
     bool FModal = false;
+    TCursor FCursor = crDefault;
 };
 
 class TApplication : public TComponent {

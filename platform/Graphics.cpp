@@ -91,3 +91,8 @@ void TCanvas::TextOut(int x, int y, const std::string &text) {
     if (!text.empty())
         DoTextOut(FOrigin.x + x, FOrigin.y + y, text, Font, FClip);
 }
+
+void TCanvas::TextOutWrapped(int x, int y, int width, const std::string &text) {
+    if (!text.empty())
+        DoTextOutWrapped(FOrigin.x + x, FOrigin.y + y, width, LineHeight(Font), text, Font, FClip);
+}

@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,11 @@ public:
     void DrawKeyed(int x, int y, const TBitmap &bmp, TColor key);
     void FillRect(const TRect &r);
     void TextOut(int x, int y, const std::string &text);
+    // Text broken into lines no wider than width (at word boundaries, or anywhere in text
+    // without spaces), one line every LineHeight(Font) pixels.
+    void TextOutWrapped(int x, int y, int width, const std::string &text);
+    // The pitch of wrapped lines: the font's character height and a fifth for the gap.
+    static int LineHeight(const TFont &font) { return (std::abs(font.Height) * 6 + 2) / 5; }
 
 protected:
     // All rectangles below are absolute and already clipped to Clip().
@@ -98,6 +104,11 @@ protected:
     virtual void DoFillRect(const TRect &r, TColor color) = 0;
     virtual void DoTextOut(int x, int y, const std::string &text, const TFont &font,
                            const TRect &clip) = 0;
+    // A canvas that cannot break lines writes the text on one.
+    virtual void DoTextOutWrapped(int x, int y, int /*width*/, int /*lineHeight*/,
+                                  const std::string &text, const TFont &font, const TRect &clip) {
+        DoTextOut(x, y, text, font, clip);
+    }
 
 private:
     TPoint FOrigin{};

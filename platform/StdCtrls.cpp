@@ -30,7 +30,10 @@ void TLabel::Paint() {
         c.FillRect(ClientRect());
     }
     c.Font = Font;
-    c.TextOut(0, 0, FCaption);
+    if (WordWrap)
+        c.TextOutWrapped(0, 0, Width(), FCaption);
+    else
+        c.TextOut(0, 0, FCaption);
 }
 
 TEdit::TEdit(TComponent *AOwner) : TWinControl(AOwner) {

@@ -27,6 +27,8 @@ public:
     void SetCaption(const std::string &caption);
     TFont Font;
     bool Transparent = true;
+    // Breaks the caption into lines that fit the label's width.
+    bool WordWrap = false;
     TColor Color = clBtnFace;
     void Paint() override;
 

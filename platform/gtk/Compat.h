@@ -17,3 +17,38 @@ inline GdkMonitor *CompatPrimaryMonitor() {
     GdkMonitor *m = gdk_display_get_primary_monitor(display);
     return m ? m : gdk_display_get_monitor(display, 0);
 }
+
+// Lines of a layout at a fixed pitch in pixels. Pango takes an absolute line height from 1.50
+// on; older ones keep the font's own.
+inline void CompatSetLineHeight(PangoLayout *layout, int pixels) {
+#if PANGO_VERSION_CHECK(1, 50, 0)
+    PangoAttrList *attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(pixels * PANGO_SCALE));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+#else
+    (void)layout;
+    (void)pixels;
+#endif
+}
+
+// The order the focus goes round a container's children. GTK 3 deprecates it without a
+// replacement short of overriding the container's focus handler.
+inline void CompatSetFocusChain(GtkContainer *container, GList *chain) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_container_set_focus_chain(container, chain);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+// A label's lines at a fixed pitch in pixels, where Pango can set one.
+inline void CompatSetLabelLineHeight(GtkLabel *label, int pixels) {
+#if PANGO_VERSION_CHECK(1, 50, 0)
+    PangoAttrList *attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(pixels * PANGO_SCALE));
+    gtk_label_set_attributes(label, attrs);
+    pango_attr_list_unref(attrs);
+#else
+    (void)label;
+    (void)pixels;
+#endif
+}

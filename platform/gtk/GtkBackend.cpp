@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/gtk/BackendChoice.h"
 #include "platform/gtk/GtkPeers.h"
+#include "platform/gtk/WebKitUrlCache.h"
 
 #include <cctype>
 #include <cstdio>
@@ -107,8 +108,8 @@ bool MessageOf(GdkEvent *event, MSG &msg) {
     case GDK_KEY_RELEASE:
         msg.message = WM_KEYUP;
         msg.wParam = WPARAM(VirtualKeyOf(&event->key));
-        msg.lParam = LPARAM(1) | (LPARAM(event->key.hardware_keycode & 0xFF) << 16) |
-                     LPARAM(0xC0000000u);
+        msg.lParam =
+            LPARAM(1) | (LPARAM(event->key.hardware_keycode & 0xFF) << 16) | LPARAM(0xC0000000u);
         return true;
     case GDK_BUTTON_PRESS:
     case GDK_2BUTTON_PRESS:
@@ -141,7 +142,27 @@ bool MessageOf(GdkEvent *event, MSG &msg) {
     }
 }
 
+int gInputHeld = 0;
+
+// What starts something: presses, keys, wheel turns and the desktop's close requests.
+bool StartsSomething(const GdkEvent *event) {
+    switch (event->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_KEY_PRESS:
+    case GDK_SCROLL:
+    case GDK_TOUCH_BEGIN:
+    case GDK_DELETE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void EventHook(GdkEvent *event, gpointer) {
+    if (gInputHeld > 0 && StartsSomething(event))
+        return;
     GtkBackendPendingMove(event);
     MSG msg;
     if (Application && MessageOf(event, msg)) {
@@ -268,7 +289,16 @@ TGtkBackend gBackend;
 
 } // namespace
 
-const TGtkBackendOptions &GtkBackendOptions() { return gOptions; }
+const TGtkBackendOptions &GtkBackendOptions() {
+    return gOptions;
+}
+
+void GtkBackendHoldInput(bool hold) {
+    gInputHeld += hold ? 1 : -1;
+}
+bool GtkBackendInputHeld() {
+    return gInputHeld > 0;
+}
 
 bool InstallGtkBackend(const TGtkBackendOptions &options) {
     gOptions = options;
@@ -291,5 +321,6 @@ bool InstallGtkBackend(const TGtkBackendOptions &options) {
         return false;
     gdk_event_handler_set(EventHook, nullptr, nullptr);
     SetBackend(&gBackend);
+    InstallWebKitUrlCache();
     return true;
 }

@@ -7,11 +7,14 @@
 // cycle, and every paint is reported back to the control), edit boxes, push buttons and the
 // browser control; the application message hook (every GDK event becomes a MSG before GTK
 // dispatches it); hit-test driven move and resize drags; PNG decoding; the exception dialog;
-// the work area, key state and window ancestry. X11 is taken first wherever an X server is
-// reachable (XWayland too); under a compositor the colour key is also drawn as an alpha
-// channel; backing surfaces follow the screen's scale factor.
-// Does not yet: popup menus, tray icons, modal dialogs of our own, check or list boxes; place
-// windows in a Wayland session without XWayland (the protocol gives clients no positions).
+// the work area, key state and window ancestry; check boxes and list boxes; dialog frames
+// (title bar with a close box only, fixed size, the client area as the form's bounds),
+// modal forms kept in front of the window that opened them, tab order, design fonts and
+// form cursors; the URL cache over the engine's website data (WebKitUrlCache.h). X11 is
+// taken first wherever an X server is reachable (XWayland too); under a compositor the
+// colour key is also drawn as an alpha channel; backing surfaces follow the screen's scale.
+// Does not yet: popup menus, tray icons; place windows in a Wayland session without
+// XWayland (the protocol gives clients no positions).
 //
 // This header is toolkit-free so the program's entry can install the backend.
 

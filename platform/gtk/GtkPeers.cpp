@@ -25,9 +25,8 @@ cairo_surface_t *SurfaceOf(const TBitmap &bmp) {
         cairo_surface_t *s = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char *>(const_cast<TBitmap &>(bmp).Data()),
             CAIRO_FORMAT_ARGB32, bmp.Width(), bmp.Height(), bmp.Width() * 4);
-        cache = std::shared_ptr<void>(s, [](void *p) {
-            cairo_surface_destroy(static_cast<cairo_surface_t *>(p));
-        });
+        cache = std::shared_ptr<void>(
+            s, [](void *p) { cairo_surface_destroy(static_cast<cairo_surface_t *>(p)); });
     }
     return static_cast<cairo_surface_t *>(cache.get());
 }
@@ -154,16 +153,32 @@ void TCairoCanvas::DoFillRect(const TRect &r, TColor color) {
     Shown(r);
 }
 
-void TCairoCanvas::DoTextOut(int x, int y, const std::string &text, const TFont &font,
-                             const TRect &clip) {
-    cairo_save(FCr);
-    ClipTo(FCr, clip);
-    PangoLayout *layout = pango_cairo_create_layout(FCr);
+PangoFontDescription *NewFontDescription(const TFont &font) {
     // The designs name a Windows face; the CJK family behind it keeps Chinese captions legible.
     std::string family = font.Name + ", Noto Sans CJK SC, sans-serif";
     PangoFontDescription *desc = pango_font_description_from_string(family.c_str());
     pango_font_description_set_absolute_size(desc, std::abs(font.Height) * PANGO_SCALE);
+    return desc;
+}
+
+void TCairoCanvas::DoTextOut(int x, int y, const std::string &text, const TFont &font,
+                             const TRect &clip) {
+    DoTextOutWrapped(x, y, -1, 0, text, font, clip);
+}
+
+void TCairoCanvas::DoTextOutWrapped(int x, int y, int width, int lineHeight,
+                                    const std::string &text, const TFont &font, const TRect &clip) {
+    cairo_save(FCr);
+    ClipTo(FCr, clip);
+    PangoLayout *layout = pango_cairo_create_layout(FCr);
+    PangoFontDescription *desc = NewFontDescription(font);
     pango_layout_set_font_description(layout, desc);
+    if (width >= 0) {
+        pango_layout_set_width(layout, width * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+    if (lineHeight > 0)
+        CompatSetLineHeight(layout, lineHeight);
     pango_layout_set_text(layout, text.c_str(), -1);
     SetSourceColor(FCr, font.Color);
     cairo_move_to(FCr, x, y);
@@ -240,7 +255,9 @@ void TGtkPeer::SetBounds(const TRect &bounds) {
         Invalidate(TRect{0, 0, bounds.Width(), bounds.Height()});
 }
 
-void TGtkPeer::SetVisible(bool visible) { gtk_widget_set_visible(FOuter, visible); }
+void TGtkPeer::SetVisible(bool visible) {
+    gtk_widget_set_visible(FOuter, visible);
+}
 
 void TGtkPeer::Invalidate(const TRect &area) {
     if (!FSurface || area.Empty())
@@ -384,7 +401,9 @@ void TGtkPeer::SetFocus() {
     gtk_widget_grab_focus(t);
 }
 
-bool TGtkPeer::Focused() const { return gtk_widget_has_focus(FocusTarget()); }
+bool TGtkPeer::Focused() const {
+    return gtk_widget_has_focus(FocusTarget());
+}
 
 // ---------------------------------------------------------------------------------------------
 namespace {
@@ -429,7 +448,9 @@ const char *CursorNameOf(long ht) {
     }
 }
 
-bool IsSizingAnswer(long ht) { return ht >= HTLEFT && ht <= HTBOTTOMRIGHT; }
+bool IsSizingAnswer(long ht) {
+    return ht >= HTLEFT && ht <= HTBOTTOMRIGHT;
+}
 
 struct TLastPress {
     guint button = 1;
@@ -508,6 +529,9 @@ public:
 
     void SetBounds(const TRect &b) override {
         GtkWindow *w = GTK_WINDOW(Outer());
+        // A window the user cannot resize takes its size from its content's request.
+        if (FDialogFrame)
+            gtk_widget_set_size_request(Surface(), b.Width(), b.Height());
         gtk_window_move(w, b.Left, b.Top);
         gtk_window_set_default_size(w, b.Width(), b.Height());
         gtk_window_resize(w, b.Width(), b.Height());
@@ -515,6 +539,8 @@ public:
     }
     void SetVisible(bool visible) override {
         if (visible) {
+            ApplyFrame();
+            ApplyTabOrder();
             const TRect b = FForm->BoundsRect();
             gtk_window_move(GTK_WINDOW(Outer()), b.Left, b.Top);
             gtk_widget_show(Outer());
@@ -551,7 +577,32 @@ public:
         gtk_window_set_geometry_hints(GTK_WINDOW(Outer()), nullptr, &g, GDK_HINT_MIN_SIZE);
     }
     void Minimize() override { gtk_window_iconify(GTK_WINDOW(Outer())); }
-    void SetModal(bool modal) override { gtk_window_set_modal(GTK_WINDOW(Outer()), modal); }
+    void SetModal(bool modal) override {
+        GtkWindow *w = GTK_WINDOW(Outer());
+        // The window that opened the dialog keeps it in front and tells the desktop where it
+        // belongs.
+        gtk_window_set_transient_for(w, modal ? Opener() : nullptr);
+        gtk_window_set_modal(w, modal);
+    }
+    void SetCursor(int cursor) override {
+        FCursor = cursor;
+        GdkWindow *win = gtk_widget_get_window(Outer());
+        if (!win)
+            return; // applied when the window is shown
+        GdkCursor *c = cursor == crHourGlass
+                           ? gdk_cursor_new_from_name(gdk_window_get_display(win), "wait")
+                           : nullptr;
+        gdk_window_set_cursor(win, c);
+        // Over the form's own surface too, where hit-test shapes are kept.
+        if (GdkWindow *bin = gtk_layout_get_bin_window(GTK_LAYOUT(Surface()))) {
+            gdk_window_set_cursor(bin, c);
+            FCursorName = nullptr;
+        }
+        if (c)
+            g_object_unref(c);
+        // The work that follows may keep the loop from running: show the shape now.
+        gdk_display_flush(gdk_window_get_display(win));
+    }
     void BeginMoveDrag() override {
         gPendingMove = {GTK_WINDOW(Outer()), gLastPress.button, gLastPress.x_root,
                         gLastPress.y_root};
@@ -562,6 +613,66 @@ public:
     }
 
 private:
+    // A dialog frame: a title bar with a close box only, a border that does not resize, no
+    // minimise or maximise. Set before the window is first mapped; other styles keep the
+    // borderless window the forms draw their own chrome in.
+    void ApplyFrame() {
+        const bool dialog = FForm->BorderStyle == TBorderStyle::bsDialog;
+        if (dialog == FDialogFrame)
+            return;
+        FDialogFrame = dialog;
+        GtkWindow *w = GTK_WINDOW(Outer());
+        gtk_window_set_decorated(w, dialog);
+        gtk_window_set_resizable(w, !dialog);
+        if (!dialog)
+            return;
+        gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_DIALOG);
+        gtk_widget_set_size_request(Surface(), FForm->Width(), FForm->Height());
+        gtk_widget_realize(Outer());
+        GdkWindow *win = gtk_widget_get_window(Outer());
+        gdk_window_set_functions(win, GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+        gdk_window_set_decorations(win, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE));
+        if (FCursor != crDefault)
+            SetCursor(FCursor);
+    }
+    // A form whose controls have places in the tab order hands the focus round in that order,
+    // starting with the first, and its own surface takes no focus in between.
+    void ApplyTabOrder() {
+        std::vector<TWinControl *> list = FForm->TabList();
+        bool ordered = false;
+        for (TWinControl *c : list)
+            ordered = ordered || c->TabOrder() >= 0;
+        if (!ordered)
+            return;
+        GList *chain = nullptr;
+        for (TWinControl *c : list)
+            if (GtkWidget *w = OuterOf(c))
+                chain = g_list_append(chain, w);
+        gtk_widget_set_can_focus(Surface(), FALSE);
+        CompatSetFocusChain(GTK_CONTAINER(Surface()), chain);
+        g_list_free(chain);
+        if (!gtk_window_get_focus(GTK_WINDOW(Outer())) && !list.empty())
+            if (GtkWidget *first = OuterOf(list.front()))
+                gtk_window_set_focus(GTK_WINDOW(Outer()), first);
+    }
+    // The program's window the user was working in: the active one, else any other shown.
+    GtkWindow *Opener() const {
+        GtkWindow *fallback = nullptr;
+        GList *all = gtk_window_list_toplevels();
+        GtkWindow *found = nullptr;
+        for (GList *i = all; i && !found; i = i->next) {
+            GtkWindow *w = GTK_WINDOW(i->data);
+            if (GTK_WIDGET(w) == Outer() || !gtk_widget_get_visible(GTK_WIDGET(w)) ||
+                !g_object_get_data(G_OBJECT(w), "tarvessa-peer"))
+                continue;
+            if (gtk_window_is_active(w))
+                found = w;
+            else if (!fallback)
+                fallback = w;
+        }
+        g_list_free(all);
+        return found ? found : fallback;
+    }
     // The screen position of a point on the form's surface, counted from the form's own
     // place: a Wayland client is never told where its window really is, and the hit test
     // only has to agree with the form's Left and Top.
@@ -585,6 +696,8 @@ private:
     }
     void MotionOnSurface(GdkEventMotion *e) override {
         if (e->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK))
+            return;
+        if (FCursor != crDefault) // the form's own shape covers everything meanwhile
             return;
         const TPoint p = ScreenPoint(e->x, e->y);
         LRESULT ht = FForm->HitTestAt(p.x, p.y);
@@ -688,6 +801,8 @@ private:
     bool FAlphaKey = false;
     cairo_region_t *FOpaque = nullptr;
     const char *FCursorName = nullptr;
+    bool FDialogFrame = false;
+    int FCursor = crDefault;
 };
 
 class TGtkEditPeer final : public TGtkPeer {
@@ -738,6 +853,10 @@ std::unique_ptr<IControlPeer> CreateGtkPeer(TWinControl *control, TPeerKind kind
         return std::make_unique<TGtkButtonPeer>(static_cast<TButton *>(control));
     case TPeerKind::Browser:
         return CreateBrowserPeer(control);
+    case TPeerKind::CheckBox:
+        return CreateCheckBoxPeer(control);
+    case TPeerKind::ListBox:
+        return CreateListBoxPeer(control);
     }
     return nullptr;
 }

@@ -26,6 +26,8 @@ protected:
     void DoFillRect(const TRect &r, TColor color) override;
     void DoTextOut(int x, int y, const std::string &text, const TFont &font,
                    const TRect &clip) override;
+    void DoTextOutWrapped(int x, int y, int width, int lineHeight, const std::string &text,
+                          const TFont &font, const TRect &clip) override;
 
 private:
     void Shown(const TRect &r);
@@ -37,6 +39,12 @@ private:
 // The native window of a windowed control. Panels and forms get a GtkLayout surface that
 // keeps a backing image: windowless children paint into it, and the draw handler copies it
 // to the screen.
+// Gives the widget and everything inside it the font (a family with the CJK fallback the
+// canvas uses, at an absolute pixel size).
+void ApplyGtkFont(GtkWidget *widget, const TFont &font);
+// The font description the canvas draws a TFont with.
+PangoFontDescription *NewFontDescription(const TFont &font);
+
 class TGtkPeer : public IControlPeer {
 public:
     TGtkPeer(TWinControl *control, GtkWidget *outer, GtkWidget *surface);
@@ -50,6 +58,8 @@ public:
     TCanvas *Canvas() override;
     void SetFocus() override;
     bool Focused() const override;
+    void SetEnabled(bool enabled) override { gtk_widget_set_sensitive(FOuter, enabled); }
+    void SetFont(const TFont &font) override { ApplyGtkFont(FOuter, font); }
 
     GtkWidget *Outer() const { return FOuter; }
     GtkWidget *Surface() const { return FSurface; }
@@ -93,6 +103,13 @@ private:
 GtkWidget *OuterOf(TWinControl *control);
 TGtkPeer *PeerOf(TWinControl *control);
 std::unique_ptr<IControlPeer> CreateBrowserPeer(TWinControl *control);
+std::unique_ptr<IControlPeer> CreateCheckBoxPeer(TWinControl *control);
+std::unique_ptr<IControlPeer> CreateListBoxPeer(TWinControl *control);
+// While held (the count above zero), presses, keys and close requests meant for the
+// program's windows are dropped before anyone sees them: the program is busy and must not
+// start something else meanwhile. Pointer motion and releases still pass.
+void GtkBackendHoldInput(bool hold);
+bool GtkBackendInputHeld();
 void GtkBackendRememberPress(const GdkEventButton *e);
 // Starts a move asked for at the last press once the pointer has moved far enough with the
 // button held; a release first cancels it. Sees every event before it is dispatched.

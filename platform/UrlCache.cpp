@@ -1,0 +1,51 @@
+#include "platform/UrlCache.h"
+
+#include <cstring>
+
+namespace {
+
+// What the program sees where no backend keeps a cache: nothing to enumerate.
+class TEmptyUrlCache final : public IUrlCache {
+public:
+    HANDLE FindFirstUrlCacheEntryA(const char *, INTERNET_CACHE_ENTRY_INFOA *, DWORD *) override {
+        return nullptr;
+    }
+    BOOL FindNextUrlCacheEntryA(HANDLE, INTERNET_CACHE_ENTRY_INFOA *, DWORD *) override {
+        return 0;
+    }
+    BOOL DeleteUrlCacheEntry(const char *) override { return 0; }
+    BOOL FindCloseUrlCache(HANDLE) override { return 0; }
+    DWORD GetLastError() const override { return ERROR_NO_MORE_ITEMS; }
+};
+
+TEmptyUrlCache gEmpty;
+IUrlCache *gCache = nullptr;
+
+} // namespace
+
+IUrlCache &UrlCache() {
+    return gCache ? *gCache : gEmpty;
+}
+
+void SetUrlCache(IUrlCache *cache) {
+    gCache = cache;
+}
+
+bool PackCacheEntry(INTERNET_CACHE_ENTRY_INFOA *entry, DWORD *size, const std::string &url,
+                    DWORD type, DWORD dataSize) {
+    const std::size_t needed = sizeof(INTERNET_CACHE_ENTRY_INFOA) + url.size() + 1;
+    if (!entry || !size || *size < needed) {
+        if (size)
+            *size = DWORD(needed);
+        return false;
+    }
+    char *text = reinterpret_cast<char *>(entry + 1);
+    std::memcpy(text, url.c_str(), url.size() + 1);
+    *entry = INTERNET_CACHE_ENTRY_INFOA{};
+    entry->dwStructSize = sizeof(INTERNET_CACHE_ENTRY_INFOA);
+    entry->lpszSourceUrlName = text;
+    entry->lpszLocalFileName = nullptr;
+    entry->CacheEntryType = type;
+    entry->dwSizeLow = dataSize;
+    return true;
+}

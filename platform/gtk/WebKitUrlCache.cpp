@@ -1,0 +1,255 @@
+#include "platform/gtk/WebKitUrlCache.h"
+
+#include "platform/UrlCache.h"
+#include "platform/gtk/GtkPeers.h"
+
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The kinds of data that count as cache, each an entry of its own, and the cookies.
+struct TKind {
+    WebKitWebsiteDataTypes Type;
+    const char *Prefix;
+};
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+constexpr TKind kKinds[] = {
+    {WEBKIT_WEBSITE_DATA_MEMORY_CACHE, "memory-cache"},
+    {WEBKIT_WEBSITE_DATA_DISK_CACHE, "disk-cache"},
+    {WEBKIT_WEBSITE_DATA_OFFLINE_APPLICATION_CACHE, "offline-cache"},
+    {WEBKIT_WEBSITE_DATA_DOM_CACHE, "cache-storage"},
+    {WEBKIT_WEBSITE_DATA_SERVICE_WORKER_REGISTRATIONS, "service-worker"},
+    {WEBKIT_WEBSITE_DATA_COOKIES, "cookie"},
+};
+G_GNUC_END_IGNORE_DEPRECATIONS
+
+WebKitWebsiteDataTypes AllKinds() {
+    int all = 0;
+    for (const TKind &k : kKinds)
+        all |= k.Type;
+    return WebKitWebsiteDataTypes(all);
+}
+
+// How long one answer from the engine may take before the call fails.
+constexpr gint64 kAnswerTimeoutUs = 20 * G_USEC_PER_SEC;
+
+using TRecord = std::shared_ptr<WebKitWebsiteData>;
+
+struct TEntry {
+    std::string Url;
+    WebKitWebsiteDataTypes Type;
+    TRecord Record;
+};
+
+struct TEnumeration {
+    std::vector<TEntry> Entries;
+    std::size_t Next = 0;
+};
+
+// One asynchronous call in flight. It outlives a wait that gave up, so a late answer still
+// has somewhere to land.
+struct TPending {
+    GAsyncResult *Result = nullptr;
+    bool Abandoned = false;
+
+    static void Ready(GObject *, GAsyncResult *result, gpointer data) {
+        auto *self = static_cast<TPending *>(data);
+        if (self->Abandoned) {
+            delete self;
+            return;
+        }
+        self->Result = G_ASYNC_RESULT(g_object_ref(result));
+    }
+
+    // Runs the main loop until the answer is there (the engine's processes answer through
+    // it) and returns it, owned by the caller; null after the timeout. Input that would start
+    // something is held back meanwhile.
+    GAsyncResult *Wait() {
+        GtkBackendHoldInput(true);
+        const gint64 deadline = g_get_monotonic_time() + kAnswerTimeoutUs;
+        // Wakes the loop now and then, so the deadline is seen even when nothing happens.
+        guint tick = g_timeout_add(
+            100, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+        while (!Result && g_get_monotonic_time() < deadline)
+            g_main_context_iteration(nullptr, TRUE);
+        g_source_remove(tick);
+        GtkBackendHoldInput(false);
+        GAsyncResult *r = Result;
+        if (!r)
+            Abandoned = true;
+        else
+            delete this;
+        return r;
+    }
+};
+
+class TWebKitUrlCache final : public IUrlCache {
+public:
+    HANDLE FindFirstUrlCacheEntryA(const char *pattern, INTERNET_CACHE_ENTRY_INFOA *entry,
+                                   DWORD *size) override {
+        auto e = std::make_unique<TEnumeration>();
+        if (!Fetch(e->Entries))
+            return nullptr;
+        if (pattern && *pattern) {
+            const std::string prefix = pattern;
+            std::erase_if(e->Entries, [&](const TEntry &x) { return x.Url.rfind(prefix, 0) != 0; });
+        }
+        if (!Write(*e, entry, size))
+            return nullptr;
+        HANDLE h = e.get();
+        FOpen.push_back(std::move(e));
+        return h;
+    }
+
+    BOOL FindNextUrlCacheEntryA(HANDLE handle, INTERNET_CACHE_ENTRY_INFOA *entry,
+                                DWORD *size) override {
+        TEnumeration *e = Find(handle);
+        if (!e) {
+            FLastError = ERROR_INVALID_HANDLE;
+            return 0;
+        }
+        return Write(*e, entry, size) ? 1 : 0;
+    }
+
+    BOOL DeleteUrlCacheEntry(const char *url) override {
+        if (!url) {
+            FLastError = ERROR_FILE_NOT_FOUND;
+            return 0;
+        }
+        const TEntry *found = Lookup(url);
+        std::vector<TEntry> fresh;
+        if (!found) {
+            // Not in an enumeration of ours: ask the engine what it holds now.
+            if (!Fetch(fresh))
+                return 0;
+            auto it = std::find_if(fresh.begin(), fresh.end(),
+                                   [&](const TEntry &x) { return x.Url == url; });
+            if (it == fresh.end()) {
+                FLastError = ERROR_FILE_NOT_FOUND;
+                return 0;
+            }
+            found = &*it;
+        }
+        const TEntry target = *found;
+        WebKitWebsiteDataManager *mgr = Manager();
+        GList *records = g_list_append(nullptr, target.Record.get());
+        auto *pending = new TPending;
+        webkit_website_data_manager_remove(mgr, target.Type, records, nullptr, TPending::Ready,
+                                           pending);
+        g_list_free(records);
+        GAsyncResult *result = pending->Wait();
+        if (!result) {
+            FLastError = ERROR_TIMEOUT;
+            return 0;
+        }
+        GError *error = nullptr;
+        const bool ok = webkit_website_data_manager_remove_finish(mgr, result, &error);
+        g_object_unref(result);
+        if (error)
+            g_error_free(error);
+        if (!ok) {
+            FLastError = ERROR_GEN_FAILURE;
+            return 0;
+        }
+        return 1;
+    }
+
+    BOOL FindCloseUrlCache(HANDLE handle) override {
+        auto it = std::find_if(FOpen.begin(), FOpen.end(),
+                               [&](const auto &e) { return e.get() == handle; });
+        if (it == FOpen.end()) {
+            FLastError = ERROR_INVALID_HANDLE;
+            return 0;
+        }
+        FOpen.erase(it);
+        return 1;
+    }
+
+    DWORD GetLastError() const override { return FLastError; }
+
+private:
+    static WebKitWebsiteDataManager *Manager() {
+        return webkit_web_context_get_website_data_manager(SharedWebContext());
+    }
+
+    // One snapshot of what the engine holds: an entry per site and kind.
+    bool Fetch(std::vector<TEntry> &into) {
+        WebKitWebsiteDataManager *mgr = Manager();
+        auto *pending = new TPending;
+        webkit_website_data_manager_fetch(mgr, AllKinds(), nullptr, TPending::Ready, pending);
+        GAsyncResult *result = pending->Wait();
+        if (!result) {
+            FLastError = ERROR_TIMEOUT;
+            return false;
+        }
+        GError *error = nullptr;
+        GList *records = webkit_website_data_manager_fetch_finish(mgr, result, &error);
+        g_object_unref(result);
+        if (error) {
+            g_error_free(error);
+            FLastError = ERROR_GEN_FAILURE;
+            return false;
+        }
+        for (GList *i = records; i; i = i->next) {
+            auto *rec = static_cast<WebKitWebsiteData *>(i->data);
+            TRecord record(webkit_website_data_ref(rec), webkit_website_data_unref);
+            const char *name = webkit_website_data_get_name(rec);
+            const int types = webkit_website_data_get_types(rec);
+            for (const TKind &k : kKinds)
+                if (types & k.Type)
+                    into.push_back(
+                        {std::string(k.Prefix) + ":" + (name ? name : ""), k.Type, record});
+        }
+        g_list_free_full(records, GDestroyNotify(webkit_website_data_unref));
+        return true;
+    }
+
+    // The next entry of the enumeration into the caller's buffer; it advances only when the
+    // entry fits.
+    bool Write(TEnumeration &e, INTERNET_CACHE_ENTRY_INFOA *entry, DWORD *size) {
+        if (e.Next >= e.Entries.size()) {
+            FLastError = ERROR_NO_MORE_ITEMS;
+            return false;
+        }
+        const TEntry &x = e.Entries[e.Next];
+        const DWORD type =
+            x.Type == WEBKIT_WEBSITE_DATA_COOKIES ? COOKIE_CACHE_ENTRY : NORMAL_CACHE_ENTRY;
+        if (!PackCacheEntry(entry, size, x.Url, type)) {
+            FLastError = ERROR_INSUFFICIENT_BUFFER;
+            return false;
+        }
+        ++e.Next;
+        return true;
+    }
+
+    TEnumeration *Find(HANDLE handle) {
+        for (auto &e : FOpen)
+            if (e.get() == handle)
+                return e.get();
+        return nullptr;
+    }
+
+    // The newest enumeration knows the store best.
+    const TEntry *Lookup(const std::string &url) const {
+        for (auto it = FOpen.rbegin(); it != FOpen.rend(); ++it)
+            for (const TEntry &x : (*it)->Entries)
+                if (x.Url == url)
+                    return &x;
+        return nullptr;
+    }
+
+    std::list<std::unique_ptr<TEnumeration>> FOpen;
+    DWORD FLastError = ERROR_SUCCESS;
+};
+
+TWebKitUrlCache gCache;
+
+} // namespace
+
+void InstallWebKitUrlCache() {
+    SetUrlCache(&gCache);
+}
