@@ -2,7 +2,11 @@
 // app mode: start-up, memory, processes, hand-off, idle CPU and the game page's frame rate,
 // measured in one run with the programs taking turns round by round.
 //
-//   bench_compare [--rounds N] [--idle SECONDS] [--fps SECONDS] [--no-chromium]
+//   bench_compare [--rounds N] [--idle SECONDS] [--fps SECONDS] [--no-chromium] [--detail]
+//                 [--variant NAME:VAR=VALUE,...]...
+//
+// --detail lists every process with its PSS at each memory reading; --variant adds the
+// launcher once more under NAME, with those variables in its environment.
 //
 // Run it through bench/run.sh: that puts it inside a network namespace with only loopback
 // and under a private X server. Every program is a child with fresh home and XDG folders and
@@ -223,9 +227,20 @@ struct Memory {
     double Processes = 0;
 };
 
+// With --detail, each memory reading also lists its processes.
+bool gDetail = false;
+
+std::string Comm(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
 Memory MeasureMemory() {
     Memory m;
     for (const ProcStat &s : Descendants()) {
+        const double pssBefore = m.PssMb;
         std::ifstream in("/proc/" + std::to_string(s.Pid) + "/smaps_rollup");
         std::string key;
         long long kb = 0;
@@ -242,6 +257,9 @@ Memory MeasureMemory() {
         }
         if (any)
             m.Processes += 1;
+        if (gDetail && any)
+            std::printf("    %6d %-16s PSS %6.1f MB\n", int(s.Pid), Comm(s.Pid).c_str(),
+                        m.PssMb - pssBefore);
     }
     return m;
 }
@@ -293,7 +311,8 @@ std::string Tail(const fs::path &file, size_t bytes = 1500) {
 // A program with a home of its own. Stopping it stops every process of its tree.
 class Child {
 public:
-    Child(std::vector<std::string> argv, Clock::time_point &started) {
+    Child(std::vector<std::string> argv, const std::vector<std::string> &extraEnv,
+          Clock::time_point &started) {
         char tmpl[] = "/tmp/tarvessa-compare-XXXXXX";
         if (!mkdtemp(tmpl))
             throw std::runtime_error("mkdtemp failed");
@@ -303,8 +322,8 @@ public:
         ::chmod((FRoot / "runtime").c_str(), 0700);
         FLog = FRoot / "output.log";
         for (std::string &a : argv)
-            if (a == "@HOME@")
-                a = (FRoot / "home" / "chromium").string();
+            if (size_t at = a.find("@HOME@"); at != std::string::npos)
+                a.replace(at, 6, (FRoot / "home").string());
 
         std::vector<char *> args;
         for (std::string &a : argv)
@@ -318,6 +337,7 @@ public:
             "XDG_DATA_HOME=" + (FRoot / "data").string(),
             "XDG_RUNTIME_DIR=" + (FRoot / "runtime").string(),
         };
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         for (char **e = environ; *e; ++e) {
             const std::string_view entry(*e);
             const std::string_view name = entry.substr(0, entry.find('='));
@@ -396,6 +416,7 @@ struct Program {
     std::string Name;
     std::vector<std::string> Argv;
     bool MarkedLink = false; // the launcher's hand-off marker in front of the game link
+    std::vector<std::string> Env = {};
 };
 
 // What the server has heard from the pages of the current run.
@@ -479,16 +500,17 @@ std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round,
     {
         std::lock_guard<std::mutex> lock(stage.Lock);
         stage.MarkedLink = p.MarkedLink;
-        stage.GoAfterMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(goAfter).count());
+        stage.GoAfterMs =
+            long(std::chrono::duration_cast<std::chrono::milliseconds>(goAfter).count());
         stage.FpsMs = s.FpsSeconds * 1000L;
         stage.Round = round;
     }
     beacons.Reset();
     Clock::time_point started;
-    Child child(p.Argv, started);
+    Child child(p.Argv, p.Env, started);
     auto fail = [&](const char *what) -> std::optional<RunResult> {
-        std::fprintf(stderr, "bench_compare: %s, round %d: %s%s\n%s\n", p.Name.c_str(), round,
-                     what, child.Exited() ? " (the program ended)" : "", child.Output().c_str());
+        std::fprintf(stderr, "bench_compare: %s, round %d: %s%s\n%s\n", p.Name.c_str(), round, what,
+                     child.Exited() ? " (the program ended)" : "", child.Output().c_str());
         return std::nullopt;
     };
     RunResult r;
@@ -513,8 +535,8 @@ std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round,
     if (!game)
         return fail("the game page never reported its load");
     r.HandOffMs = bench::Ms(*game - *go);
-    auto fps = WaitFor(beacons, "fps", *game + std::chrono::seconds(s.FpsSeconds) + kLoadTimeout,
-                       child);
+    auto fps =
+        WaitFor(beacons, "fps", *game + std::chrono::seconds(s.FpsSeconds) + kLoadTimeout, child);
     if (!fps)
         return fail("the game page never reported its frame count");
     r.Fps = beacons.Fps();
@@ -647,6 +669,8 @@ std::string SelfDir() {
 int main(int argc, char **argv) {
     Settings s;
     bool chromium = true;
+    // Launcher variants for trying engine choices side by side: NAME:VAR=VALUE,VAR=VALUE
+    std::vector<std::string> variants;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rounds" && i + 1 < argc)
@@ -655,6 +679,10 @@ int main(int argc, char **argv) {
             s.IdleSeconds = std::max(0, std::atoi(argv[++i]));
         else if (a == "--fps" && i + 1 < argc)
             s.FpsSeconds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--variant" && i + 1 < argc)
+            variants.push_back(argv[++i]);
+        else if (a == "--detail")
+            gDetail = true;
         else if (a == "--no-chromium")
             chromium = false;
     }
@@ -679,16 +707,15 @@ int main(int argc, char **argv) {
     LoopbackServer server;
     Stage stage;
     Beacons beacons;
-    server.RouteHandler("login.lanternfall.example", "/tarvessa/login.html",
-                        [&stage](const RecordedRequest &) {
-                            std::lock_guard<std::mutex> lock(stage.Lock);
-                            const std::string game = GameUrl(stage.Round);
-                            LoopbackServer::Response resp;
-                            resp.Body = LoginPage(
-                                stage.MarkedLink ? "client://loadgame|" + game : game,
-                                stage.GoAfterMs);
-                            return resp;
-                        });
+    server.RouteHandler(
+        "login.lanternfall.example", "/tarvessa/login.html", [&stage](const RecordedRequest &) {
+            std::lock_guard<std::mutex> lock(stage.Lock);
+            const std::string game = GameUrl(stage.Round);
+            LoopbackServer::Response resp;
+            resp.Body =
+                LoginPage(stage.MarkedLink ? "client://loadgame|" + game : game, stage.GoAfterMs);
+            return resp;
+        });
     server.RouteHandler(kGameHost, "/tarvessa/play", [&stage](const RecordedRequest &r) {
         std::lock_guard<std::mutex> lock(stage.Lock);
         LoopbackServer::Response resp;
@@ -710,6 +737,20 @@ int main(int argc, char **argv) {
         {"floor", {floor, "--proxy", proxy, kLoginUrl}, false},
         {"launcher", {devhost, "--channel", "83", "--proxy", proxy}, true},
     };
+    for (const std::string &v : variants) {
+        Program p = programs[1];
+        const size_t colon = v.find(':');
+        p.Name = v.substr(0, colon);
+        std::string list = colon == std::string::npos ? "" : v.substr(colon + 1);
+        for (size_t pos = 0; pos < list.size();) {
+            size_t comma = list.find(',', pos);
+            if (comma == std::string::npos)
+                comma = list.size();
+            p.Env.push_back(list.substr(pos, comma - pos));
+            pos = comma + 1;
+        }
+        programs.push_back(p);
+    }
     std::string chromiumNote;
     if (!chromium) {
         chromiumNote = "Chromium left out (--no-chromium).";
@@ -773,11 +814,12 @@ int main(int argc, char **argv) {
                 continue;
             }
             results[p.Name].push_back(*r);
-            std::printf("round %d %-9s start %7.1f ms  PSS %6.1f/%6.1f MB  procs %.0f/%.0f  hand-off "
-                        "%7.1f ms  %5.1f fps  idle CPU %.2f/%.2f s (own %.2f/%.2f)\n",
-                        round, p.Name.c_str(), r->StartMs, r->Login.PssMb, r->Game.PssMb,
-                        r->Login.Processes, r->Game.Processes, r->HandOffMs, r->Fps, r->LoginCpu,
-                        r->GameCpu, r->LoginOwnCpu, r->GameOwnCpu);
+            std::printf(
+                "round %d %-9s start %7.1f ms  PSS %6.1f/%6.1f MB  procs %.0f/%.0f  hand-off "
+                "%7.1f ms  %5.1f fps  idle CPU %.2f/%.2f s (own %.2f/%.2f)\n",
+                round, p.Name.c_str(), r->StartMs, r->Login.PssMb, r->Game.PssMb,
+                r->Login.Processes, r->Game.Processes, r->HandOffMs, r->Fps, r->LoginCpu,
+                r->GameCpu, r->LoginOwnCpu, r->GameOwnCpu);
             std::fflush(stdout);
         }
     }
