@@ -268,6 +268,11 @@ void TGtkPeer::Invalidate(const TRect &area) {
 }
 
 void TGtkPeer::Update() {
+    // A window nobody can see is not painted: what is invalid stays so and is painted when
+    // the window is first drawn. Painting a hidden game window at start-up would cost the
+    // login page its first paint.
+    if (!gtk_widget_is_visible(FOuter))
+        return;
     if (PaintDirty())
         Application->SafeCall([&] { FControl->Painted(); });
 }

@@ -139,8 +139,8 @@ TEST_F(LauncherButtonsTest, AnotherProgramsProtocolGoesToTheDesktopsHandler) {
     gui::LauncherProcess launcher(58, server.ProxyUrl(), {}, home);
     auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
-    // The login page must be in, so the portal script runs in it; a busy machine is slow.
-    server.WaitFor([](const auto &all) { return !all.empty(); }, 20s);
+    // The portal script runs in the login page, so the click waits for it.
+    server.WaitFor([](const std::vector<RecordedRequest> &r) { return !r.empty(); }, 20s);
     gui::Pump(2s);
     gui::MoveTo(w->g.x + 785 + 65, w->g.y + 104 + 30);
     gui::Xdo("click 1");
