@@ -1,15 +1,42 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them under a private X server, with a throwaway home and XDG
-# folders so nothing lands in the real profile.
+# The launcher side by side with the floor program and Chromium in app mode (when installed):
+# start-up, memory, processes, hand-off, idle CPU and frame rate, in one table.
 #
-#   bench/run.sh                 # build dir: ./build (or $BUILD_DIR)
-#   HANDOFF_ROUNDS=11 STARTUP_RUNS=7 CACHE_ROUNDS=7 bench/run.sh
+#   sudo bench/run.sh                       # 5 rounds, 30 s idle windows (about 20 minutes)
+#   ROUNDS=3 IDLE=10 bench/run.sh           # a quicker look
+#   bench/run.sh --no-chromium              # extra arguments go to bench_compare
+#   HANDOFF=1 bench/run.sh                  # also the in-process hand-off breakdown
+#
+# Everything runs inside a network namespace of its own with only loopback up (Chromium looks
+# up outside host names at start even with background networking off), under a private X
+# server, with throwaway home and XDG folders. That needs root (or unprivileged user
+# namespaces, used when not root). The build directory is ./build, or $BUILD_DIR.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
-cmake --build "$build" --target bench_handoff bench_startup bench_cache_clean
+if [ "${TARVESSA_BENCH_INSIDE:-}" != 1 ]; then
+    if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    fi
+    cmake --build "$build" --target bench_compare bench_floor tarvessa-devhost bench_handoff
+    command -v chromium >/dev/null ||
+        echo "note: Chromium is not installed (apt-get install chromium); it is left out."
+    if [ "$(id -u)" = 0 ]; then
+        netns=(unshare --net)
+    else
+        netns=(unshare --map-root-user --net)
+    fi
+    exec "${netns[@]}" env TARVESSA_BENCH_INSIDE=1 BUILD_DIR="$build" "$0" "$@"
+fi
+
+# Inside the namespace: loopback only, and nothing else.
+ip link set lo up
+if ip -o link show | grep -v ': lo:' | grep -q .; then
+    echo "bench: a network interface other than loopback is present; stopping" >&2
+    exit 1
+fi
 
 tmp=$(mktemp -d /tmp/tarvessa-bench-run.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
@@ -19,20 +46,12 @@ export HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_DATA_
 export XDG_RUNTIME_DIR=$tmp/runtime
 # Pages come from the loopback server only; no proxy from the environment gets a say.
 export no_proxy='*' http_proxy= https_proxy=
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 
 xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
-status=0
-"${xvfb[@]}" "$build/bench/bench_handoff" --rounds "${HANDOFF_ROUNDS:-7}" |
-    tee "$tmp/handoff.txt" || status=1
-echo
-"${xvfb[@]}" "$build/bench/bench_startup" --runs "${STARTUP_RUNS:-5}" "$build/tarvessa-devhost" |
-    tee "$tmp/startup.txt" || status=1
-
-echo
-"${xvfb[@]}" "$build/bench/bench_cache_clean" --rounds "${CACHE_ROUNDS:-5}" |
-    tee "$tmp/cache.txt" || status=1
-
-echo
-echo "Summary"
-grep -h '^RESULT' "$tmp/handoff.txt" "$tmp/startup.txt" "$tmp/cache.txt" | sed 's/^RESULT /  /' || true
-exit $status
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uptime)"
+"${xvfb[@]}" "$build/bench/bench_compare" --rounds "${ROUNDS:-5}" --idle "${IDLE:-30}" "$@"
+if [ "${HANDOFF:-}" = 1 ]; then
+    echo
+    "${xvfb[@]}" "$build/bench/bench_handoff" --rounds "${ROUNDS:-5}"
+fi

@@ -8,6 +8,7 @@ PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick x11-utils openbox
+  weston xwayland libweston-10-dev
   fonts-noto-cjk
 )
 

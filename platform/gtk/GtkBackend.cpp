@@ -1,6 +1,7 @@
 #include "platform/gtk/GtkBackend.h"
 
 #include "platform/Forms.h"
+#include "platform/gtk/BackendChoice.h"
 #include "platform/gtk/GtkPeers.h"
 #include "platform/gtk/WebKitUrlCache.h"
 
@@ -301,6 +302,13 @@ bool GtkBackendInputHeld() {
 
 bool InstallGtkBackend(const TGtkBackendOptions &options) {
     gOptions = options;
+    // In a Wayland session that has XWayland, take the X11 backend: there the program places
+    // its windows and cuts their outline as on any X11 desktop, which a Wayland client
+    // cannot. GDK_BACKEND, the toolkit's own variable, overrides this. Must come before the
+    // display is opened, and only once.
+    const std::string order = GdkBackendOrder(g_getenv("GDK_BACKEND"), g_getenv("DISPLAY"));
+    if (!order.empty())
+        gdk_set_allowed_backends(order.c_str());
     // A program started together with the desktop session can come up a moment before the
     // display accepts it; give the display a couple of seconds before giving up.
     bool opened = false;

@@ -4,8 +4,12 @@
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 
+#include <gdk/gdkx.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,13 @@ cairo_surface_t *SurfaceOf(const TBitmap &bmp) {
             s, [](void *p) { cairo_surface_destroy(static_cast<cairo_surface_t *>(p)); });
     }
     return static_cast<cairo_surface_t *>(cache.get());
+}
+
+// Device pixels per window pixel of a backing surface: 2 on a screen scaled by two.
+int ScaleOf(cairo_surface_t *surface) {
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(surface, &sx, &sy);
+    return sx > 1 ? int(sx) : 1;
 }
 
 void ClipTo(cairo_t *cr, const TRect &clip) {
@@ -71,16 +82,39 @@ void TCairoCanvas::Shown(const TRect &r) {
 
 void TCairoCanvas::DoDrawBitmap(const TRect &dest, const TBitmap &bmp, bool stretch,
                                 const TRect &clip) {
+    const int scale = ScaleOf(FSurface);
     cairo_save(FCr);
     ClipTo(FCr, clip);
-    cairo_translate(FCr, dest.Left, dest.Top);
-    if (stretch)
-        cairo_scale(FCr, double(dest.Width()) / bmp.Width(), double(dest.Height()) / bmp.Height());
-    cairo_set_source_surface(FCr, SurfaceOf(bmp), 0, 0);
-    if (stretch)
-        cairo_pattern_set_filter(cairo_get_source(FCr), CAIRO_FILTER_GOOD);
-    cairo_rectangle(FCr, 0, 0, bmp.Width(), bmp.Height());
-    cairo_fill(FCr);
+    if (scale > 1 && stretch) {
+        // On a scaled screen, stretch at window resolution first and then double the pixels:
+        // the picture looks as it does unscaled, only larger, and a colour key's outline stays
+        // on whole window pixels instead of blending into the picture's edge.
+        cairo_surface_t *tmp =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dest.Width(), dest.Height());
+        cairo_t *t = cairo_create(tmp);
+        cairo_scale(t, double(dest.Width()) / bmp.Width(), double(dest.Height()) / bmp.Height());
+        cairo_set_source_surface(t, SurfaceOf(bmp), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(t), CAIRO_FILTER_GOOD);
+        cairo_paint(t);
+        cairo_destroy(t);
+        cairo_set_source_surface(FCr, tmp, dest.Left, dest.Top);
+        cairo_pattern_set_filter(cairo_get_source(FCr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(FCr, dest.Left, dest.Top, dest.Width(), dest.Height());
+        cairo_fill(FCr);
+        cairo_surface_destroy(tmp);
+    } else {
+        cairo_translate(FCr, dest.Left, dest.Top);
+        if (stretch)
+            cairo_scale(FCr, double(dest.Width()) / bmp.Width(),
+                        double(dest.Height()) / bmp.Height());
+        cairo_set_source_surface(FCr, SurfaceOf(bmp), 0, 0);
+        if (scale > 1)
+            cairo_pattern_set_filter(cairo_get_source(FCr), CAIRO_FILTER_NEAREST);
+        else if (stretch)
+            cairo_pattern_set_filter(cairo_get_source(FCr), CAIRO_FILTER_GOOD);
+        cairo_rectangle(FCr, 0, 0, bmp.Width(), bmp.Height());
+        cairo_fill(FCr);
+    }
     cairo_restore(FCr);
     Shown(Intersect(dest, clip));
 }
@@ -88,17 +122,21 @@ void TCairoCanvas::DoDrawBitmap(const TRect &dest, const TBitmap &bmp, bool stre
 void TCairoCanvas::DoDrawKeyed(const TRect &dest, const TBitmap &bmp, TColor key, TColor fill,
                                const TRect &clip) {
     cairo_surface_flush(FSurface);
+    const int scale = ScaleOf(FSurface);
     unsigned char *data = cairo_image_surface_get_data(FSurface);
     int stride = cairo_image_surface_get_stride(FSurface);
-    int sw = cairo_image_surface_get_width(FSurface), sh = cairo_image_surface_get_height(FSurface);
+    int sw = cairo_image_surface_get_width(FSurface) / scale;
+    int sh = cairo_image_surface_get_height(FSurface) / scale;
     TRect area = Intersect(Intersect(dest, clip), TRect{0, 0, sw, sh});
     std::uint32_t fillPx = 0xFF000000u | (std::uint32_t(GetRValue(fill)) << 16) |
                            (std::uint32_t(GetGValue(fill)) << 8) | GetBValue(fill);
-    for (int y = area.Top; y < area.Bottom; ++y) {
-        auto *row = reinterpret_cast<std::uint32_t *>(data + std::size_t(y) * stride);
-        for (int x = area.Left; x < area.Right; ++x) {
-            int bx = x - dest.Left, by = y - dest.Top;
-            row[x] = bmp.PixelColor(bx, by) == key ? fillPx : (bmp.Pixel(bx, by) | 0xFF000000u);
+    // Written pixel by pixel in device pixels; each window pixel covers scale x scale of them.
+    for (int dy = area.Top * scale; dy < area.Bottom * scale; ++dy) {
+        auto *row = reinterpret_cast<std::uint32_t *>(data + std::size_t(dy) * stride);
+        const int by = dy / scale - dest.Top;
+        for (int dx = area.Left * scale; dx < area.Right * scale; ++dx) {
+            const int bx = dx / scale - dest.Left;
+            row[dx] = bmp.PixelColor(bx, by) == key ? fillPx : (bmp.Pixel(bx, by) | 0xFF000000u);
         }
     }
     cairo_surface_mark_dirty(FSurface);
@@ -182,6 +220,7 @@ TGtkPeer::TGtkPeer(TWinControl *control, GtkWidget *outer, GtkWidget *surface)
         g_signal_connect(FSurface, "motion-notify-event", G_CALLBACK(OnMotion), this);
         g_signal_connect(FSurface, "leave-notify-event", G_CALLBACK(OnCrossing), this);
         g_signal_connect(FSurface, "enter-notify-event", G_CALLBACK(OnCrossing), this);
+        g_signal_connect(FSurface, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
         gtk_widget_show(FSurface);
     }
     g_signal_connect(FOuter, "focus-in-event", G_CALLBACK(OnFocusIn), this);
@@ -246,6 +285,11 @@ void TGtkPeer::Invalidate(const TRect &area) {
 }
 
 void TGtkPeer::Update() {
+    // A window nobody can see is not painted: what is invalid stays so and is painted when
+    // the window is first drawn. Painting a hidden game window at start-up would cost the
+    // login page its first paint.
+    if (!gtk_widget_is_visible(FOuter))
+        return;
     if (PaintDirty())
         Application->SafeCall([&] { FControl->Painted(); });
 }
@@ -254,14 +298,18 @@ void TGtkPeer::EnsureBacking() {
     int w = FControl->Width(), h = FControl->Height();
     if (w <= 0 || h <= 0)
         return;
-    if (FBacking && cairo_image_surface_get_width(FBacking) == w &&
-        cairo_image_surface_get_height(FBacking) == h)
+    // Device pixels, not window pixels: on a screen scaled by two the backing is twice as
+    // wide and high, so text and edges are drawn sharp instead of being blown up afterwards.
+    const int scale = std::max(1, gtk_widget_get_scale_factor(FSurface));
+    if (FBacking && cairo_image_surface_get_width(FBacking) == w * scale &&
+        cairo_image_surface_get_height(FBacking) == h * scale)
         return;
     delete FCanvas;
     FCanvas = nullptr;
     if (FBacking)
         cairo_surface_destroy(FBacking);
-    FBacking = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    FBacking = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale);
+    cairo_surface_set_device_scale(FBacking, scale, scale);
     FCanvas = new TCairoCanvas(FBacking, FSurface);
     cairo_rectangle_int_t all{0, 0, w, h};
     cairo_region_union_rectangle(FDirty, &all);
@@ -300,16 +348,24 @@ gboolean TGtkPeer::OnDraw(GtkWidget *w, cairo_t *cr, TGtkPeer *self) {
     if (!gtk_cairo_should_draw_window(cr, gtk_layout_get_bin_window(GTK_LAYOUT(w))))
         return FALSE;
     self->PaintDirty();
-    if (self->FBacking) {
-        cairo_save(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, self->FBacking, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
+    if (self->FBacking)
+        self->PaintBacking(cr);
     // Every draw counts as a paint, also one that only shows what the backing already holds.
     Application->SafeCall([&] { self->FControl->Painted(); });
     return FALSE; // let the layout draw its child windows over the backing
+}
+
+void TGtkPeer::OnScaleChanged(GtkWidget *, GParamSpec *, TGtkPeer *self) {
+    // Moved to a screen of another scale: the next paint makes a backing of the new size.
+    self->Invalidate(self->FControl->ClientRect());
+}
+
+void TGtkPeer::PaintBacking(cairo_t *cr) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, FBacking, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 gboolean TGtkPeer::OnButton(GtkWidget *, GdkEventButton *e, TGtkPeer *self) {
@@ -489,6 +545,8 @@ public:
         if (gPendingMove.window == GTK_WINDOW(Outer()))
             gPendingMove = {};
         g_signal_handlers_disconnect_by_data(Outer(), this);
+        if (FOpaque)
+            cairo_region_destroy(FOpaque);
     }
 
     void SetBounds(const TRect &b) override {
@@ -519,6 +577,19 @@ public:
     void SetColorKey(bool enabled, TColor key) override {
         FKeyed = enabled;
         FKey = key;
+        // Where a compositor draws the windows (every Wayland session, XWayland, and X11
+        // desktops with a compositing manager) an outline shape alone may be ignored: the
+        // key then becomes an alpha channel. A window's visual is fixed once it exists, so
+        // this is decided before the window is first shown.
+        if (enabled && !FAlphaKey && !gtk_widget_get_realized(Outer())) {
+            GdkScreen *screen = gtk_widget_get_screen(Outer());
+            GdkVisual *rgba = gdk_screen_get_rgba_visual(screen);
+            if (rgba && gdk_screen_is_composited(screen)) {
+                gtk_widget_set_visual(Outer(), rgba);
+                gtk_widget_set_app_paintable(Outer(), TRUE);
+                FAlphaKey = true;
+            }
+        }
         Invalidate(FForm->ClientRect());
     }
     void SetMinSize(int width, int height) override {
@@ -624,8 +695,15 @@ private:
         g_list_free(all);
         return found ? found : fallback;
     }
+    // The screen position of a point on the form's surface, counted from the form's own
+    // place: a Wayland client is never told where its window really is, and the hit test
+    // only has to agree with the form's Left and Top.
+    TPoint ScreenPoint(double x, double y) const {
+        return {FForm->Left() + int(std::floor(x)), FForm->Top() + int(std::floor(y))};
+    }
     bool PressOnSurface(GdkEventButton *e) override {
-        LRESULT ht = FForm->HitTestAt(int(e->x_root), int(e->y_root));
+        const TPoint p = ScreenPoint(e->x, e->y);
+        LRESULT ht = FForm->HitTestAt(p.x, p.y);
         if (ht == HTCAPTION && e->button == 1) {
             BeginMoveDrag();
             return true;
@@ -643,7 +721,8 @@ private:
             return;
         if (FCursor != crDefault) // the form's own shape covers everything meanwhile
             return;
-        LRESULT ht = FForm->HitTestAt(int(e->x_root), int(e->y_root));
+        const TPoint p = ScreenPoint(e->x, e->y);
+        LRESULT ht = FForm->HitTestAt(p.x, p.y);
         const char *name = CursorNameOf(ht);
         if (name == FCursorName)
             return;
@@ -659,11 +738,25 @@ private:
         if (!FKeyed || !Backing())
             return;
         // The key colour cuts the window's outline; child windows are opaque wherever they lie.
+        // The outline follows window pixels: on a scaled screen every window pixel is a block
+        // of equal device pixels (pictures are pixel-doubled), so one of them speaks for all.
         cairo_surface_t *b = Backing();
-        auto rects = ColorKeyOpaqueRects(
-            reinterpret_cast<const std::uint32_t *>(cairo_image_surface_get_data(b)),
-            cairo_image_surface_get_width(b), cairo_image_surface_get_height(b),
-            cairo_image_surface_get_stride(b) / 4, FKey);
+        const int scale = ScaleOf(b);
+        const int w = cairo_image_surface_get_width(b) / scale;
+        const int h = cairo_image_surface_get_height(b) / scale;
+        const auto *data = reinterpret_cast<const std::uint32_t *>(cairo_image_surface_get_data(b));
+        const int stride = cairo_image_surface_get_stride(b) / 4;
+        std::vector<TRect> rects;
+        if (scale == 1) {
+            rects = ColorKeyOpaqueRects(data, w, h, stride, FKey);
+        } else {
+            std::vector<std::uint32_t> sampled(std::size_t(w) * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    sampled[std::size_t(y) * w + x] =
+                        data[std::size_t(y) * scale * stride + std::size_t(x) * scale];
+            rects = ColorKeyOpaqueRects(sampled.data(), w, h, w, FKey);
+        }
         cairo_region_t *region = cairo_region_create();
         for (const TRect &r : rects) {
             cairo_rectangle_int_t cr{r.Left, r.Top, r.Width(), r.Height()};
@@ -676,9 +769,33 @@ private:
             cairo_rectangle_int_t cr{r.Left, r.Top, r.Width(), r.Height()};
             cairo_region_union_rectangle(region, &cr);
         }
-        gtk_widget_shape_combine_region(Outer(), region);
+        // An X server cuts the outline itself; a Wayland compositor only knows the alpha
+        // channel drawn below, and the input region that lets clicks through.
+        if (GDK_IS_X11_DISPLAY(gtk_widget_get_display(Outer())))
+            gtk_widget_shape_combine_region(Outer(), region);
         gtk_widget_input_shape_combine_region(Outer(), region);
-        cairo_region_destroy(region);
+        if (FAlphaKey && (!FOpaque || !cairo_region_equal(FOpaque, region)))
+            gtk_widget_queue_draw(Surface());
+        if (FOpaque)
+            cairo_region_destroy(FOpaque);
+        FOpaque = region;
+    }
+    void PaintBacking(cairo_t *cr) override {
+        if (!FAlphaKey || !FOpaque) {
+            TGtkPeer::PaintBacking(cr);
+            return;
+        }
+        // See-through wherever the key colour is: clear to nothing, then copy the backing
+        // inside the opaque outline only.
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        cairo_paint(cr);
+        gdk_cairo_region(cr, FOpaque);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, Backing(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
     }
     static gboolean OnConfigure(GtkWidget *, GdkEventConfigure *e, TGtkFormPeer *self) {
         Application->SafeCall([&] {
@@ -701,6 +818,10 @@ private:
     TForm *FForm;
     bool FKeyed = false;
     TColor FKey = clBlue;
+    // The key is drawn as an alpha channel (a compositor shows the window); FOpaque is the
+    // outline the last paint found.
+    bool FAlphaKey = false;
+    cairo_region_t *FOpaque = nullptr;
     const char *FCursorName = nullptr;
     bool FDialogFrame = false;
     int FCursor = crDefault;

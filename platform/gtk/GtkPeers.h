@@ -73,6 +73,8 @@ public:
 
 protected:
     virtual void AfterPaint() {}
+    // Copies the backing to the screen; forms with a see-through colour key cut it first.
+    virtual void PaintBacking(cairo_t *cr);
     // Paints the dirty area into the backing surface; false when nothing was dirty.
     bool PaintDirty();
     cairo_surface_t *Backing() const { return FBacking; }
@@ -86,6 +88,7 @@ private:
     static gboolean OnMotion(GtkWidget *w, GdkEventMotion *e, TGtkPeer *self);
     static gboolean OnCrossing(GtkWidget *w, GdkEventCrossing *e, TGtkPeer *self);
     static gboolean OnFocusIn(GtkWidget *w, GdkEventFocus *e, TGtkPeer *self);
+    static void OnScaleChanged(GtkWidget *w, GParamSpec *, TGtkPeer *self);
     void EnsureBacking();
     virtual bool PressOnSurface(GdkEventButton *) { return false; }
     virtual void MotionOnSurface(GdkEventMotion *) {}

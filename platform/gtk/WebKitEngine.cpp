@@ -523,8 +523,57 @@ private:
 
 } // namespace
 
+namespace {
+
+// The first view the program made, while it lives. Later views are made related to it so
+// that every view shows its pages from one web process: one site's pages need no more, and
+// each further process costs tens of megabytes and a start of its own.
+WebKitWebView *gFirstView = nullptr;
+
+// Whether the machine has a GPU the engine could draw with (a DRM render node). Without
+// one, the engine's GL path runs on a software GL implementation, which costs the game page
+// most of its frame rate and each web process tens of megabytes; the engine's own CPU
+// drawing is faster there.
+bool HasRenderNode() {
+    GDir *dir = g_dir_open("/dev/dri", 0, nullptr);
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const char *name = g_dir_read_name(dir))
+        if (g_str_has_prefix(name, "renderD"))
+            found = true;
+    g_dir_close(dir);
+    return found;
+}
+
+GtkWidget *WithSettings(GtkWidget *view) {
+    static const bool gpu = HasRenderNode();
+    if (!gpu)
+        webkit_settings_set_hardware_acceleration_policy(
+            webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+            WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    return view;
+}
+
+GtkWidget *NewView() {
+    if (!gFirstView) {
+        GtkWidget *view = webkit_web_view_new_with_context(SharedWebContext());
+        gFirstView = WEBKIT_WEB_VIEW(view);
+        g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer *>(&gFirstView));
+        return WithSettings(view);
+    }
+    // A manager of its own: the script-message channel and the frame script stay per view,
+    // so one view never hears another's reports.
+    WebKitUserContentManager *ucm = webkit_user_content_manager_new();
+    GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", gFirstView,
+                                              "user-content-manager", ucm, nullptr));
+    g_object_unref(ucm);
+    return WithSettings(view);
+}
+
+} // namespace
+
 std::unique_ptr<IControlPeer> CreateBrowserPeer(TWinControl *control) {
     GtkWidget *box = gtk_layout_new(nullptr, nullptr);
-    GtkWidget *view = webkit_web_view_new_with_context(SharedWebContext());
-    return std::make_unique<TBrowserPeer>(control, box, view);
+    return std::make_unique<TBrowserPeer>(control, box, NewView());
 }

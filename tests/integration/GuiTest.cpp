@@ -157,7 +157,8 @@ std::vector<int> ScreenPixel(int x, int y) {
 }
 
 LauncherProcess::LauncherProcess(int channel, const std::string &proxy,
-                                 std::vector<std::string> extraArgs, const std::string &home) {
+                                 std::vector<std::string> extraArgs, const std::string &home,
+                                 std::vector<std::pair<std::string, std::string>> env) {
     char tmpl[] = "/tmp/tarvessa-home-XXXXXX";
     FOwnHome = home.empty();
     FHome = FOwnHome ? std::string(mkdtemp(tmpl)) : home;
@@ -177,6 +178,12 @@ LauncherProcess::LauncherProcess(int channel, const std::string &proxy,
         setenv("XDG_DATA_HOME", (FHome + "/data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (FHome + "/cache").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (FHome + "/config").c_str(), 1);
+        for (const auto &[name, value] : env) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
         int fd = open(FErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) {
             dup2(fd, 2);

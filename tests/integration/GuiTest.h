@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -56,8 +57,10 @@ std::vector<int> ScreenPixel(int x, int y);
 class LauncherProcess {
 public:
     // home: the user's home folder to run in; empty for a fresh one removed afterwards.
+    // env: variables set for the launcher only; an empty value unsets the variable.
     LauncherProcess(int channel, const std::string &proxy, std::vector<std::string> extraArgs = {},
-                    const std::string &home = {});
+                    const std::string &home = {},
+                    std::vector<std::pair<std::string, std::string>> env = {});
     ~LauncherProcess();
     int Pid() const { return FPid; }
     // True once the process has ended; fills the exit status.

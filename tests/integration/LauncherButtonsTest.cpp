@@ -139,6 +139,8 @@ TEST_F(LauncherButtonsTest, AnotherProgramsProtocolGoesToTheDesktopsHandler) {
     gui::LauncherProcess launcher(58, server.ProxyUrl(), {}, home);
     auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
+    // The portal script runs in the login page, so the click waits for it.
+    server.WaitFor([](const std::vector<RecordedRequest> &r) { return !r.empty(); }, 20s);
     gui::Pump(2s);
     gui::MoveTo(w->g.x + 785 + 65, w->g.y + 104 + 30);
     gui::Xdo("click 1");
@@ -149,7 +151,7 @@ TEST_F(LauncherButtonsTest, AnotherProgramsProtocolGoesToTheDesktopsHandler) {
             std::getline(in, got);
             return !got.empty();
         },
-        10s));
+        20s));
     EXPECT_EQ(got, "imchat://message/?uin=80080058&site=tarvessa");
     std::filesystem::remove_all(home);
 }

@@ -89,9 +89,15 @@ TEST_F(LauncherTest, FirstBlankPageShowsTheLoadingTextOnceWithoutARow) {
         gui::LauncherProcess launcher(channel, server.ProxyUrl());
         auto w = gui::WaitForLauncher();
         ASSERT_TRUE(w) << launcher.Stderr();
-        gui::Pump(2s);
-        gui::Screenshot("blank-page-channel-" + std::to_string(channel));
         const int px = w->g.x + 370, py = w->g.y + 195;
+        // A busy machine may take a while to dress the blank page: let it settle first.
+        gui::WaitUntil(
+            [&] {
+                return gui::ScreenPixel(px + 40, py + 200) == std::vector<int>{0x0e, 0x09, 0x05};
+            },
+            20s);
+        gui::Pump(1s);
+        gui::Screenshot("blank-page-channel-" + std::to_string(channel));
         EXPECT_EQ(gui::ScreenPixel(px + 40, py + 200), (std::vector<int>{0x0e, 0x09, 0x05}));
         // "loading……" in grey, centred in the first line; no second copy below it.
         auto line = gui::Run("import -window root -crop 675x24+" + std::to_string(px) + "+" +

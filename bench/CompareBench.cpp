@@ -1,0 +1,862 @@
+// The launcher side by side with the floor (bench_floor) and, when it is installed, Chromium in
+// app mode: start-up, memory, processes, hand-off, idle CPU and the game page's frame rate,
+// measured in one run with the programs taking turns round by round.
+//
+//   bench_compare [--rounds N] [--idle SECONDS] [--fps SECONDS] [--no-chromium] [--detail]
+//                 [--variant NAME:VAR=VALUE,...]...
+//
+// --detail lists every process with its PSS at each memory reading; --variant adds the
+// launcher once more under NAME, with those variables in its environment.
+//
+// Run it through bench/run.sh: that puts it inside a network namespace with only loopback
+// and under a private X server. Every program is a child with fresh home and XDG folders and
+// its web traffic sent to one loopback server that plays the operator's login and game hosts.
+// The pages report back to that server, so every figure is taken the same way for every
+// program:
+//
+//   start -> login loaded   from just before fork() to the beacon of the login page's load event
+//   memory                  PSS and RSS summed over every process of the program's tree
+//                           (/proc/PID/smaps_rollup), 3 s after that load, and again with the
+//                           game page shown and idle
+//   hand-off                from the login page's request to go (the page asks the server, then
+//                           follows its game link) to the game page's load event; the launcher
+//                           gets a marked link, the floor loads the game page in a fresh window
+//                           with a fresh view, Chromium follows a plain link in its window
+//   frame rate              requestAnimationFrame callbacks per second of a canvas animation on
+//                           the game page, counted by the page over --fps seconds
+//   idle CPU                user+system CPU seconds of the whole tree over --idle seconds with
+//                           the login page, then with the game page (its animation stopped),
+//                           and of the program's own first process alone
+//
+// This program reports; it never fails because of a figure.
+
+#include "bench/BenchStats.h"
+#include "tests/fixtures/LoopbackServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+using bench::Clock;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLoginUrl = "http://login.lanternfall.example/tarvessa/login.html";
+constexpr const char *kGameHost = "game.lanternfall.example";
+constexpr size_t kScriptBytes = 50 * 1024;
+constexpr auto kLoadTimeout = 60s;
+
+std::string GameUrl(int n) {
+    return "http://" + std::string(kGameHost) + "/tarvessa/play?n=" + std::to_string(n);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pages
+
+// A small styled login form. After its load it reports, waits goAfterMs, asks the server for
+// the go (which times the hand-off from there) and follows the game link.
+std::string LoginPage(const std::string &link, long goAfterMs) {
+    return R"(<!doctype html><html><head><meta charset="utf-8"><title>Tarvessa</title>
+<style>body{margin:0;background:#1b2330;color:#d8e0ea;font:13px sans-serif}
+form{padding:40px 60px}input{display:block;margin:6px 0;width:220px}</style></head><body>
+<form onsubmit="return false"><input name="user" placeholder="account">
+<input name="pass" type="password" placeholder="password"><button>Log in</button></form>
+<p>Realm 3 opens at dawn.</p><a id="go" href=")" +
+           link + R"(">Enter the realm</a>
+<script>
+window.addEventListener('load', function () {
+  new Image().src = '/log?ev=login';
+  setTimeout(function () {
+    fetch('/log?ev=go').then(function () { document.getElementById('go').click(); });
+  }, )" + std::to_string(goAfterMs) +
+           R"();
+});
+</script></body></html>)";
+}
+
+// The game page: a header, a list, a 50 KB script and a canvas animation that counts its
+// frames for fpsMs after the load, reports them and stops, leaving an idle page.
+std::string GamePage(const std::string &n, long fpsMs) {
+    return R"(<!doctype html><html><head><meta charset="utf-8"><title>Tarvessa - realm )" + n +
+           R"(</title>
+<style>
+html,body{margin:0;height:100%;background:#0b0f17;color:#cfd8e3;font:14px sans-serif}
+header{height:40px;display:flex;align-items:center;gap:16px;padding:0 16px;background:#151c28}
+header b{color:#f3c969}main{display:flex;gap:16px;padding:16px}
+aside ul{list-style:none;margin:0;padding:0}aside li{padding:4px 0;border-bottom:1px solid #223}
+canvas{background:#10161f;border:1px solid #2a3a52}
+</style></head><body>
+<header><b>Tarvessa</b><span id="status">connecting to realm )" +
+           n + R"(...</span></header>
+<main><canvas id="stage" width="960" height="540"></canvas>
+<aside><ul><li>News: the winter festival begins</li><li>Guild wars: round 12</li>
+<li>Market: prices reset at dawn</li><li>Server time: 12:00</li></ul></aside></main>
+<script src="/tarvessa/client.js?n=)" +
+           n + R"("></script>
+<script>
+window.addEventListener('load', function () {
+  new Image().src = '/log?ev=game';
+  var g = document.getElementById('stage').getContext('2d');
+  var frames = 0, first = 0, span = )" +
+           std::to_string(fpsMs) + R"(;
+  function frame(t) {
+    if (!first) first = t;
+    g.fillStyle = '#10161f';
+    g.fillRect(0, 0, 960, 540);
+    for (var i = 0; i < 120; ++i) {
+      var x = (i * 53 + t * 0.2 * (1 + i % 5)) % 960, y = (i * 37 + t * 0.05 * (1 + i % 3)) % 540;
+      g.fillStyle = 'hsl(' + ((i * 29 + t * 0.05) % 360) + ',70%,60%)';
+      g.fillRect(x, y, 24, 24);
+    }
+    if (t - first < span) {
+      ++frames;
+      requestAnimationFrame(frame);
+    } else {
+      new Image().src = '/log?ev=fps&frames=' + frames + '&ms=' + Math.round(t - first);
+    }
+  }
+  requestAnimationFrame(frame);
+});
+</script></body></html>)";
+}
+
+// A client bundle of about kScriptBytes: a tile table and the code that draws part of it.
+std::string ClientScript() {
+    std::string head = "// Tarvessa client bundle\n(function () {\n'use strict';\nvar TILES = [";
+    std::string tail = R"(0];
+document.getElementById('status').textContent = 'realm ready (' + TILES.length + ')';
+})();
+)";
+    std::string body;
+    unsigned state = 20240611u;
+    while (head.size() + body.size() + tail.size() < kScriptBytes) {
+        state = state * 1664525u + 1013904223u;
+        body += std::to_string((state >> 24) & 0xff);
+        body += (body.size() % 120 < 4) ? ",\n" : ",";
+    }
+    return head + body + tail;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Process trees
+
+struct ProcStat {
+    pid_t Pid = 0, Parent = 0;
+    double CpuSeconds = 0;
+};
+
+std::optional<ProcStat> ReadStat(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return std::nullopt;
+    // The name in parentheses may hold spaces; the fields after its closing one are fixed.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    long long ppid = 0, skip = 0, utime = 0, stime = 0;
+    rest >> state >> ppid;
+    for (int i = 0; i < 9; ++i) // pgrp session tty tpgid flags minflt cminflt majflt cmajflt
+        rest >> skip;
+    rest >> utime >> stime;
+    if (!rest || state == "Z")
+        return std::nullopt;
+    ProcStat s;
+    s.Pid = pid;
+    s.Parent = pid_t(ppid);
+    s.CpuSeconds = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    return s;
+}
+
+// Every live process below this program (the programs run one at a time; a process whose
+// parent went away is handed to this program, which is a subreaper).
+std::vector<ProcStat> Descendants() {
+    std::vector<ProcStat> all;
+    if (DIR *d = opendir("/proc")) {
+        while (dirent *e = readdir(d)) {
+            char *end = nullptr;
+            long pid = std::strtol(e->d_name, &end, 10);
+            if (pid > 0 && end && *end == 0)
+                if (auto s = ReadStat(pid_t(pid)))
+                    all.push_back(*s);
+        }
+        closedir(d);
+    }
+    std::set<pid_t> tree = {getpid()};
+    std::vector<ProcStat> out;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const ProcStat &s : all)
+            if (!tree.count(s.Pid) && tree.count(s.Parent)) {
+                tree.insert(s.Pid);
+                out.push_back(s);
+                grew = true;
+            }
+    }
+    return out;
+}
+
+struct Memory {
+    double PssMb = 0, RssMb = 0;
+    double Processes = 0;
+};
+
+// With --detail, each memory reading also lists its processes.
+bool gDetail = false;
+
+std::string Comm(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+Memory MeasureMemory() {
+    Memory m;
+    for (const ProcStat &s : Descendants()) {
+        const double pssBefore = m.PssMb;
+        std::ifstream in("/proc/" + std::to_string(s.Pid) + "/smaps_rollup");
+        std::string key;
+        long long kb = 0;
+        bool any = false;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream ls(line);
+            if (!(ls >> key >> kb))
+                continue;
+            if (key == "Rss:")
+                m.RssMb += kb / 1024.0, any = true;
+            else if (key == "Pss:")
+                m.PssMb += kb / 1024.0;
+        }
+        if (any)
+            m.Processes += 1;
+        if (gDetail && any)
+            std::printf("    %6d %-16s PSS %6.1f MB\n", int(s.Pid), Comm(s.Pid).c_str(),
+                        m.PssMb - pssBefore);
+    }
+    return m;
+}
+
+// CPU seconds used so far by the tree and by the program's first process.
+struct Cpu {
+    std::map<pid_t, double> ByProcess;
+    double Tree(const Cpu &before) const {
+        double sum = 0;
+        for (auto [pid, s] : ByProcess) {
+            auto it = before.ByProcess.find(pid);
+            sum += s - (it == before.ByProcess.end() ? 0.0 : it->second);
+        }
+        return sum;
+    }
+};
+
+Cpu MeasureCpu() {
+    Cpu c;
+    for (const ProcStat &s : Descendants())
+        c.ByProcess[s.Pid] = s.CpuSeconds;
+    return c;
+}
+
+void Reap() {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+void Sleep(Clock::duration d) {
+    const auto end = Clock::now() + d;
+    while (Clock::now() < end) {
+        Reap();
+        std::this_thread::sleep_for(std::min<Clock::duration>(50ms, end - Clock::now()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Children
+
+std::string Tail(const fs::path &file, size_t bytes = 1500) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string s = ss.str();
+    return s.size() > bytes ? s.substr(s.size() - bytes) : s;
+}
+
+// A program with a home of its own. Stopping it stops every process of its tree.
+class Child {
+public:
+    Child(std::vector<std::string> argv, const std::vector<std::string> &extraEnv,
+          Clock::time_point &started) {
+        char tmpl[] = "/tmp/tarvessa-compare-XXXXXX";
+        if (!mkdtemp(tmpl))
+            throw std::runtime_error("mkdtemp failed");
+        FRoot = tmpl;
+        for (const char *d : {"home", "config", "cache", "data", "runtime"})
+            fs::create_directories(FRoot / d);
+        ::chmod((FRoot / "runtime").c_str(), 0700);
+        FLog = FRoot / "output.log";
+        for (std::string &a : argv)
+            if (size_t at = a.find("@HOME@"); at != std::string::npos)
+                a.replace(at, 6, (FRoot / "home").string());
+
+        std::vector<char *> args;
+        for (std::string &a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        // Built before fork(): the server thread may hold the allocator's lock at that moment.
+        std::vector<std::string> env = {
+            "HOME=" + (FRoot / "home").string(),
+            "XDG_CONFIG_HOME=" + (FRoot / "config").string(),
+            "XDG_CACHE_HOME=" + (FRoot / "cache").string(),
+            "XDG_DATA_HOME=" + (FRoot / "data").string(),
+            "XDG_RUNTIME_DIR=" + (FRoot / "runtime").string(),
+        };
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        for (char **e = environ; *e; ++e) {
+            const std::string_view entry(*e);
+            const std::string_view name = entry.substr(0, entry.find('='));
+            if (name != "HOME" && name != "XDG_CONFIG_HOME" && name != "XDG_CACHE_HOME" &&
+                name != "XDG_DATA_HOME" && name != "XDG_RUNTIME_DIR")
+                env.emplace_back(entry);
+        }
+        std::vector<char *> envp;
+        for (std::string &e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string log = FLog.string();
+        static constexpr char kExecFailed[] = "bench_compare: exec failed\n";
+        std::fflush(nullptr);
+
+        started = Clock::now();
+        FPid = fork();
+        if (FPid == 0) {
+            int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                dup2(fd, 1);
+                dup2(fd, 2);
+                close(fd);
+            }
+            execve(args[0], args.data(), envp.data());
+            ssize_t ignored = write(2, kExecFailed, sizeof kExecFailed - 1);
+            (void)ignored;
+            _exit(127);
+        }
+        if (FPid < 0)
+            throw std::runtime_error("fork failed");
+    }
+
+    ~Child() {
+        Stop();
+        std::error_code ec;
+        fs::remove_all(FRoot, ec);
+    }
+
+    pid_t Pid() const { return FPid; }
+
+    bool Exited() const { return !ReadStat(FPid); }
+
+    // The first process is asked to end; whatever is left of the tree afterwards is killed.
+    void Stop() {
+        if (FPid <= 0)
+            return;
+        kill(FPid, SIGTERM);
+        const auto end = Clock::now() + 5s;
+        while (!Exited() && Clock::now() < end)
+            Sleep(20ms);
+        for (int pass = 0; pass < 50; ++pass) {
+            auto left = Descendants();
+            if (left.empty())
+                break;
+            for (const ProcStat &s : left)
+                kill(s.Pid, SIGKILL);
+            Sleep(20ms);
+        }
+        Reap();
+        FPid = -1;
+    }
+
+    std::string Output() const { return Tail(FLog); }
+
+private:
+    fs::path FRoot;
+    fs::path FLog;
+    pid_t FPid = -1;
+};
+
+// ---------------------------------------------------------------------------------------------
+// One program's run
+
+struct Program {
+    std::string Name;
+    std::vector<std::string> Argv;
+    bool MarkedLink = false; // the launcher's hand-off marker in front of the game link
+    std::vector<std::string> Env = {};
+};
+
+// What the server has heard from the pages of the current run.
+class Beacons {
+public:
+    void Reset() {
+        std::lock_guard<std::mutex> lock(FLock);
+        FTimes.clear();
+        FFrames = FFrameMs = 0;
+    }
+    void Heard(const RecordedRequest &r) {
+        std::lock_guard<std::mutex> lock(FLock);
+        const std::string ev = r.QueryParam("ev").value_or("");
+        if (ev.empty() || FTimes.count(ev))
+            return;
+        FTimes[ev] = Clock::now();
+        if (ev == "fps") {
+            FFrames = std::atof(r.QueryParam("frames").value_or("0").c_str());
+            FFrameMs = std::atof(r.QueryParam("ms").value_or("0").c_str());
+        }
+    }
+    std::optional<Clock::time_point> At(const std::string &ev) const {
+        std::lock_guard<std::mutex> lock(FLock);
+        auto it = FTimes.find(ev);
+        if (it == FTimes.end())
+            return std::nullopt;
+        return it->second;
+    }
+    double Fps() const {
+        std::lock_guard<std::mutex> lock(FLock);
+        return FFrameMs > 0 ? FFrames * 1000.0 / FFrameMs : 0.0;
+    }
+
+private:
+    mutable std::mutex FLock;
+    std::map<std::string, Clock::time_point> FTimes;
+    double FFrames = 0, FFrameMs = 0;
+};
+
+struct Settings {
+    int Rounds = 5;
+    int IdleSeconds = 30;
+    int FpsSeconds = 5;
+};
+
+// The pages the server hands out for the program that runs now.
+struct Stage {
+    std::mutex Lock;
+    bool MarkedLink = false;
+    long GoAfterMs = 0;
+    long FpsMs = 5000;
+    int Round = 0;
+};
+
+struct RunResult {
+    double StartMs = 0;
+    Memory Login, Game;
+    double LoginCpu = 0, LoginOwnCpu = 0, GameCpu = 0, GameOwnCpu = 0;
+    double HandOffMs = 0;
+    double Fps = 0;
+};
+
+std::optional<Clock::time_point> WaitFor(const Beacons &b, const std::string &ev,
+                                         Clock::time_point deadline, const Child &child) {
+    while (Clock::now() < deadline) {
+        if (auto t = b.At(ev))
+            return t;
+        if (child.Exited())
+            return std::nullopt;
+        Sleep(2ms);
+    }
+    return b.At(ev);
+}
+
+std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round, Stage &stage,
+                                 Beacons &beacons) {
+    const bool idle = s.IdleSeconds > 0;
+    const auto idleSpan = std::chrono::seconds(s.IdleSeconds);
+    // After the login page's load: 3 s to settle, the memory reading, the idle window, then go.
+    const auto goAfter = 3500ms + (idle ? idleSpan + 1s : 0s);
+    {
+        std::lock_guard<std::mutex> lock(stage.Lock);
+        stage.MarkedLink = p.MarkedLink;
+        stage.GoAfterMs =
+            long(std::chrono::duration_cast<std::chrono::milliseconds>(goAfter).count());
+        stage.FpsMs = s.FpsSeconds * 1000L;
+        stage.Round = round;
+    }
+    beacons.Reset();
+    Clock::time_point started;
+    Child child(p.Argv, p.Env, started);
+    auto fail = [&](const char *what) -> std::optional<RunResult> {
+        std::fprintf(stderr, "bench_compare: %s, round %d: %s%s\n%s\n", p.Name.c_str(), round, what,
+                     child.Exited() ? " (the program ended)" : "", child.Output().c_str());
+        return std::nullopt;
+    };
+    RunResult r;
+    auto login = WaitFor(beacons, "login", started + kLoadTimeout, child);
+    if (!login)
+        return fail("the login page never reported its load");
+    r.StartMs = bench::Ms(*login - started);
+    Sleep(*login + 3s - Clock::now());
+    r.Login = MeasureMemory();
+    if (idle) {
+        Sleep(*login + 3500ms - Clock::now());
+        Cpu before = MeasureCpu();
+        Sleep(idleSpan);
+        Cpu after = MeasureCpu();
+        r.LoginCpu = after.Tree(before);
+        r.LoginOwnCpu = after.ByProcess[child.Pid()] - before.ByProcess[child.Pid()];
+    }
+    auto go = WaitFor(beacons, "go", *login + goAfter + kLoadTimeout, child);
+    if (!go)
+        return fail("the login page never asked to go");
+    auto game = WaitFor(beacons, "game", *go + kLoadTimeout, child);
+    if (!game)
+        return fail("the game page never reported its load");
+    r.HandOffMs = bench::Ms(*game - *go);
+    auto fps =
+        WaitFor(beacons, "fps", *game + std::chrono::seconds(s.FpsSeconds) + kLoadTimeout, child);
+    if (!fps)
+        return fail("the game page never reported its frame count");
+    r.Fps = beacons.Fps();
+    Sleep(1s);
+    r.Game = MeasureMemory();
+    if (idle) {
+        Cpu before = MeasureCpu();
+        Sleep(idleSpan);
+        Cpu after = MeasureCpu();
+        r.GameCpu = after.Tree(before);
+        r.GameOwnCpu = after.ByProcess[child.Pid()] - before.ByProcess[child.Pid()];
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The report
+
+std::string Range(const std::vector<double> &v, int decimals, const char *unit) {
+    if (v.empty())
+        return "-";
+    auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    return bench::Fixed(bench::Median(v), decimals) + unit + " (" + bench::Fixed(*lo, decimals) +
+           "–" + bench::Fixed(*hi, decimals) + ")";
+}
+
+// The ratio of the medians, and the range of the round-by-round ratios.
+std::string Ratio(const std::vector<double> &v, const std::vector<double> &base) {
+    const double mb = bench::Median(base);
+    if (v.empty() || mb <= 0)
+        return "-";
+    std::vector<double> each;
+    for (size_t i = 0; i < v.size() && i < base.size(); ++i)
+        if (base[i] > 0)
+            each.push_back(v[i] / base[i]);
+    std::string out = bench::Fixed(bench::Median(v) / mb, 2) + "×";
+    if (each.size() > 1) {
+        auto [lo, hi] = std::minmax_element(each.begin(), each.end());
+        out += " (" + bench::Fixed(*lo, 2) + "–" + bench::Fixed(*hi, 2) + ")";
+    }
+    return out;
+}
+
+struct Column {
+    const char *Title;
+    int Decimals;
+    const char *Unit;
+    double RunResult::*Field = nullptr;
+    Memory RunResult::*Part = nullptr;
+    double Memory::*MemField = nullptr;
+};
+
+std::vector<double> Values(const std::vector<RunResult> &runs, const Column &c) {
+    std::vector<double> v;
+    for (const RunResult &r : runs)
+        v.push_back(c.Field ? r.*c.Field : (r.*c.Part).*c.MemField);
+    return v;
+}
+
+void PrintTable(const std::vector<Program> &programs,
+                const std::map<std::string, std::vector<RunResult>> &results,
+                const std::vector<Column> &columns) {
+    std::printf("| program |");
+    for (const Column &c : columns)
+        std::printf(" %s |", c.Title);
+    std::printf("\n|---|");
+    for (size_t i = 0; i < columns.size(); ++i)
+        std::printf("---|");
+    std::printf("\n");
+    for (const Program &p : programs) {
+        auto it = results.find(p.Name);
+        if (it == results.end())
+            continue;
+        std::printf("| %s |", p.Name.c_str());
+        for (const Column &c : columns)
+            std::printf(" %s |", Range(Values(it->second, c), c.Decimals, c.Unit).c_str());
+        std::printf("\n");
+    }
+}
+
+void PrintRatios(const std::vector<Program> &programs,
+                 const std::map<std::string, std::vector<RunResult>> &results,
+                 const std::string &base, const std::vector<Column> &columns) {
+    auto b = results.find(base);
+    if (b == results.end())
+        return;
+    std::printf("\n| against %s |", base.c_str());
+    for (const Column &c : columns)
+        std::printf(" %s |", c.Title);
+    std::printf("\n|---|");
+    for (size_t i = 0; i < columns.size(); ++i)
+        std::printf("---|");
+    std::printf("\n");
+    for (const Program &p : programs) {
+        auto it = results.find(p.Name);
+        if (it == results.end() || p.Name == base)
+            continue;
+        std::printf("| %s |", p.Name.c_str());
+        for (const Column &c : columns)
+            std::printf(" %s |", Ratio(Values(it->second, c), Values(b->second, c)).c_str());
+        std::printf("\n");
+    }
+}
+
+std::string Uptime() {
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return "load average " + a + ", " + b + ", " + c;
+}
+
+std::string FindChromium() {
+    for (const char *dir : {"/usr/bin", "/usr/local/bin"})
+        for (const char *name : {"chromium", "chromium-browser"}) {
+            const std::string path = std::string(dir) + "/" + name;
+            if (access(path.c_str(), X_OK) == 0)
+                return path;
+        }
+    return {};
+}
+
+std::string SelfDir() {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.parent_path().string();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    Settings s;
+    bool chromium = true;
+    // Launcher variants for trying engine choices side by side: NAME:VAR=VALUE,VAR=VALUE
+    std::vector<std::string> variants;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--rounds" && i + 1 < argc)
+            s.Rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--idle" && i + 1 < argc)
+            s.IdleSeconds = std::max(0, std::atoi(argv[++i]));
+        else if (a == "--fps" && i + 1 < argc)
+            s.FpsSeconds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--variant" && i + 1 < argc)
+            variants.push_back(argv[++i]);
+        else if (a == "--detail")
+            gDetail = true;
+        else if (a == "--no-chromium")
+            chromium = false;
+    }
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_compare: no DISPLAY; run it through bench/run.sh\n");
+        return 1;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    // Web processes whose parent has gone are handed here, so they are still counted and
+    // still stopped.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+
+    const fs::path dir = SelfDir();
+    const std::string devhost = (dir / ".." / "tarvessa-devhost").lexically_normal().string();
+    const std::string floor = (dir / "bench_floor").string();
+    for (const std::string &p : {devhost, floor})
+        if (access(p.c_str(), X_OK) != 0) {
+            std::fprintf(stderr, "bench_compare: '%s' is missing; build it first\n", p.c_str());
+            return 1;
+        }
+
+    LoopbackServer server;
+    Stage stage;
+    Beacons beacons;
+    server.RouteHandler(
+        "login.lanternfall.example", "/tarvessa/login.html", [&stage](const RecordedRequest &) {
+            std::lock_guard<std::mutex> lock(stage.Lock);
+            const std::string game = GameUrl(stage.Round);
+            LoopbackServer::Response resp;
+            resp.Body =
+                LoginPage(stage.MarkedLink ? "client://loadgame|" + game : game, stage.GoAfterMs);
+            return resp;
+        });
+    server.RouteHandler(kGameHost, "/tarvessa/play", [&stage](const RecordedRequest &r) {
+        std::lock_guard<std::mutex> lock(stage.Lock);
+        LoopbackServer::Response resp;
+        resp.Body = GamePage(r.QueryParam("n").value_or("0"), stage.FpsMs);
+        return resp;
+    });
+    server.Route(kGameHost, "/tarvessa/client.js", "application/javascript", ClientScript());
+    server.RouteHandler("", "/log", [&beacons](const RecordedRequest &r) {
+        beacons.Heard(r);
+        LoopbackServer::Response resp;
+        resp.ContentType = "text/plain";
+        resp.Body = "ok";
+        return resp;
+    });
+    server.Route("", "/favicon.ico", "image/x-icon", "");
+    const std::string proxy = server.ProxyUrl();
+
+    std::vector<Program> programs = {
+        {"floor", {floor, "--proxy", proxy, kLoginUrl}, false},
+        {"launcher", {devhost, "--channel", "83", "--proxy", proxy}, true},
+    };
+    for (const std::string &v : variants) {
+        Program p = programs[1];
+        const size_t colon = v.find(':');
+        p.Name = v.substr(0, colon);
+        std::string list = colon == std::string::npos ? "" : v.substr(colon + 1);
+        for (size_t pos = 0; pos < list.size();) {
+            size_t comma = list.find(',', pos);
+            if (comma == std::string::npos)
+                comma = list.size();
+            p.Env.push_back(list.substr(pos, comma - pos));
+            pos = comma + 1;
+        }
+        programs.push_back(p);
+    }
+    std::string chromiumNote;
+    if (!chromium) {
+        chromiumNote = "Chromium left out (--no-chromium).";
+    } else if (std::string path = FindChromium(); path.empty()) {
+        chromiumNote = "Chromium is not installed (apt-get install chromium), so it is left out.";
+    } else {
+        std::vector<std::string> argv = {path,
+                                         "--app=" + kLoginUrl,
+                                         "--user-data-dir=@HOME@",
+                                         "--proxy-server=" + proxy,
+                                         "--window-size=1536,864",
+                                         "--no-first-run",
+                                         "--no-default-browser-check",
+                                         "--disable-background-networking",
+                                         "--disable-component-update",
+                                         "--disable-sync",
+                                         "--password-store=basic"};
+        // Chromium refuses to run as root with its sandbox on.
+        if (geteuid() == 0) {
+            argv.push_back("--no-sandbox");
+            chromiumNote = "Chromium runs as root here, so with --no-sandbox (fewer processes "
+                           "than it would have with its sandbox).";
+        }
+        programs.push_back({"chromium", argv, false});
+    }
+
+    std::printf("# Tarvessa launcher against the floor%s\n\n",
+                programs.size() > 2 ? " and Chromium in app mode" : "");
+    std::printf("%d rounds after a warm-up, programs taking turns; idle CPU over %d s, frame rate "
+                "over %d s; loopback proxy %s\n",
+                s.Rounds, s.IdleSeconds, s.FpsSeconds, proxy.c_str());
+    std::printf("At the start: %s (%u cores)\n", Uptime().c_str(),
+                std::thread::hardware_concurrency());
+    if (!chromiumNote.empty())
+        std::printf("%s\n", chromiumNote.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+
+    // The first start of each program pays for reading its libraries from disk.
+    {
+        Settings warm = s;
+        warm.IdleSeconds = 0;
+        warm.FpsSeconds = 1;
+        for (const Program &p : programs)
+            if (!RunOnce(p, warm, 0, stage, beacons))
+                std::fprintf(stderr, "bench_compare: warm-up of %s failed\n", p.Name.c_str());
+    }
+
+    std::map<std::string, std::vector<RunResult>> results;
+    std::set<std::string> failed;
+    for (int round = 1; round <= s.Rounds; ++round) {
+        // Each round starts with a different program, so none always runs on the heels of
+        // the same one.
+        for (size_t k = 0; k < programs.size(); ++k) {
+            const Program &p = programs[(k + round - 1) % programs.size()];
+            if (failed.count(p.Name))
+                continue;
+            auto r = RunOnce(p, s, round, stage, beacons);
+            if (!r) {
+                failed.insert(p.Name);
+                continue;
+            }
+            results[p.Name].push_back(*r);
+            std::printf(
+                "round %d %-9s start %7.1f ms  PSS %6.1f/%6.1f MB  procs %.0f/%.0f  hand-off "
+                "%7.1f ms  %5.1f fps  idle CPU %.2f/%.2f s (own %.2f/%.2f)\n",
+                round, p.Name.c_str(), r->StartMs, r->Login.PssMb, r->Game.PssMb,
+                r->Login.Processes, r->Game.Processes, r->HandOffMs, r->Fps, r->LoginCpu,
+                r->GameCpu, r->LoginOwnCpu, r->GameOwnCpu);
+            std::fflush(stdout);
+        }
+    }
+
+    const std::vector<Column> login = {
+        {"start → login loaded", 0, " ms", &RunResult::StartMs},
+        {"PSS", 0, " MB", nullptr, &RunResult::Login, &Memory::PssMb},
+        {"RSS", 0, " MB", nullptr, &RunResult::Login, &Memory::RssMb},
+        {"processes", 0, "", nullptr, &RunResult::Login, &Memory::Processes},
+        {"idle CPU s, tree", 2, "", &RunResult::LoginCpu},
+        {"idle CPU s, own process", 2, "", &RunResult::LoginOwnCpu},
+    };
+    const std::vector<Column> game = {
+        {"hand-off → game loaded", 0, " ms", &RunResult::HandOffMs},
+        {"PSS", 0, " MB", nullptr, &RunResult::Game, &Memory::PssMb},
+        {"RSS", 0, " MB", nullptr, &RunResult::Game, &Memory::RssMb},
+        {"processes", 0, "", nullptr, &RunResult::Game, &Memory::Processes},
+        {"frame rate", 1, " fps", &RunResult::Fps},
+        {"idle CPU s, tree", 2, "", &RunResult::GameCpu},
+        {"idle CPU s, own process", 2, "", &RunResult::GameOwnCpu},
+    };
+    std::printf("\n## Login page (memory 3 s after its load; idle CPU over %d s)\n\n",
+                s.IdleSeconds);
+    PrintTable(programs, results, login);
+    PrintRatios(programs, results, "floor", login);
+    std::printf("\n## Game page after the hand-off (memory with the game page idle; idle CPU "
+                "over %d s)\n\n",
+                s.IdleSeconds);
+    PrintTable(programs, results, game);
+    PrintRatios(programs, results, "floor", game);
+    if (results.count("chromium"))
+        PrintRatios(programs, results, "chromium", {login[0], login[1], game[1]});
+    std::printf("\nThe floor's hand-off is a direct load in a fresh window with a fresh view; "
+                "Chromium's is a link followed in its window.\n");
+    std::printf("At the end: %s\n", Uptime().c_str());
+    for (const std::string &f : failed)
+        std::printf("%s: a run failed; its later rounds were skipped (see the messages above)\n",
+                    f.c_str());
+    return 0;
+}

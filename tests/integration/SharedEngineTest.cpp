@@ -1,0 +1,152 @@
+// Two browser controls in two windows, as the launcher and the game window have them: the
+// pages of both come from one web process, and what a page's frames report reaches only the
+// control that shows the page.
+
+#include "controls/WebBrowser.h"
+#include "platform/Forms.h"
+#include "platform/gtk/GtkBackend.h"
+#include "tests/fixtures/LoopbackServer.h"
+#include "tests/integration/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class GtkEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tarvessa-shared-engine-XXXXXX";
+        FHome = mkdtemp(tmpl);
+        setenv("HOME", FHome.c_str(), 1);
+        setenv("XDG_DATA_HOME", (FHome + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (FHome + "/cache").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (FHome + "/config").c_str(), 1);
+        ASSERT_TRUE(InstallGtkBackend()) << "no display";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(FHome, ec);
+    }
+
+private:
+    std::string FHome;
+};
+const testing::Environment *const kGtk = testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+// The web processes among this process's descendants (the sandbox puts its own processes in
+// between).
+int WebProcessCount() {
+    std::map<pid_t, pid_t> parent;
+    std::map<pid_t, std::string> name;
+    if (DIR *d = opendir("/proc")) {
+        while (dirent *e = readdir(d)) {
+            const pid_t pid = pid_t(std::atoi(e->d_name));
+            if (pid <= 0)
+                continue;
+            std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            if (!std::getline(in, line))
+                continue;
+            const size_t open = line.find('('), close = line.rfind(')');
+            if (open == std::string::npos || close == std::string::npos)
+                continue;
+            std::istringstream rest(line.substr(close + 2));
+            std::string state;
+            long ppid = 0;
+            rest >> state >> ppid;
+            if (state == "Z")
+                continue;
+            parent[pid] = pid_t(ppid);
+            name[pid] = line.substr(open + 1, close - open - 1);
+        }
+        closedir(d);
+    }
+    int count = 0;
+    for (const auto &[pid, comm] : name) {
+        if (comm.rfind("WebKitWebProces", 0) != 0)
+            continue;
+        for (pid_t p = parent[pid]; p > 1 && parent.count(p); p = parent[p])
+            if (p == getpid()) {
+                ++count;
+                break;
+            }
+    }
+    return count;
+}
+
+// A window with a browser control that keeps what its frames reported.
+struct Window {
+    explicit Window(const char *caption) {
+        Form = new TForm(nullptr);
+        Form->SetCaption(caption);
+        Form->SetBounds(0, 0, 400, 300);
+        Browser = new TWebBrowser(Form);
+        Browser->SetBounds(0, 0, 400, 300);
+        Browser->SetParent(Form);
+        Browser->OnNavigateComplete2 = [this](TObject *, const TWebFrame &f,
+                                              const std::string &url) {
+            if (!f.IsTop)
+                Frames.insert(url);
+        };
+        Browser->OnDocumentComplete = [this](TObject *, const TWebFrame &f,
+                                             const std::string &url) {
+            if (f.IsTop)
+                Done = url;
+            else
+                Frames.insert(url);
+        };
+    }
+    ~Window() {
+        Browser->OnNavigateComplete2 = nullptr;
+        Browser->OnDocumentComplete = nullptr;
+        delete Form;
+    }
+    TForm *Form;
+    TWebBrowser *Browser;
+    std::string Done;
+    std::set<std::string> Frames;
+};
+
+TEST(SharedEngineTest, TwoBrowsersShareOneWebProcessAndEachHearsOnlyItsOwnFrames) {
+    LoopbackServer server;
+    for (const char *side : {"a", "b"}) {
+        const std::string s = side;
+        server.Route("", "/" + s + ".html", "text/html",
+                     "<title>" + s + "</title><iframe src=\"/" + s + "-frame.html\"></iframe>");
+        server.Route("", "/" + s + "-frame.html", "text/html", "frame " + s);
+    }
+    TApplication app;
+    Window first("first"), second("second");
+    first.Form->Show();
+    // The second window stays hidden, as the game window does until the hand-off.
+    first.Browser->Navigate(server.Url("/a.html"));
+    second.Browser->Navigate(server.Url("/b.html"));
+    ASSERT_TRUE(gui::WaitUntil(
+        [&] {
+            return first.Done == server.Url("/a.html") && second.Done == server.Url("/b.html") &&
+                   first.Frames.count(server.Url("/a-frame.html")) &&
+                   second.Frames.count(server.Url("/b-frame.html"));
+        },
+        30s))
+        << "first: " << first.Done << ", second: " << second.Done;
+    gui::Pump(500ms);
+
+    EXPECT_EQ(first.Frames, std::set<std::string>{server.Url("/a-frame.html")});
+    EXPECT_EQ(second.Frames, std::set<std::string>{server.Url("/b-frame.html")});
+    EXPECT_EQ(WebProcessCount(), 1);
+}
+
+} // namespace
