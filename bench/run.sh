@@ -48,7 +48,7 @@ export XDG_RUNTIME_DIR=$tmp/runtime
 export no_proxy='*' http_proxy= https_proxy=
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 
-xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24")
+xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uptime)"
 "${xvfb[@]}" "$build/bench/bench_compare" --rounds "${ROUNDS:-5}" --idle "${IDLE:-30}" "$@"
 if [ "${HANDOFF:-}" = 1 ]; then

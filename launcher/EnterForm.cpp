@@ -1,8 +1,8 @@
 #include "launcher/EnterForm.h"
 
-#include "launcher/ChannelTable.h"
 #include "controls/PageScripts.h"
 #include "game/GameForm.h"
+#include "launcher/ChannelTable.h"
 #include "launcher/HandOff.h"
 #include "launcher/LauncherRules.h"
 #include "platform/Windows.h"
@@ -74,6 +74,11 @@ void TForm1::Image1Click(TObject *) {}
 void TForm1::WebBrowser1BeforeNavigate2(TObject *, const TWebFrame &, TWebRequest &Request,
                                         bool &Cancel) {
     THandOff h = BeforeNavigateHandOff(ChannelId, Request.Url);
+    if (h.Rule == THandOffRule::Refused) {
+        // Neither the game window nor the login page goes there; the page stays as it is.
+        Cancel = true;
+        return;
+    }
     if (h.Rule == THandOffRule::None || !Form2)
         return;
     switch (h.Rule) {
@@ -135,7 +140,7 @@ void TForm1::WebBrowser1NavigateComplete2(TObject *, const TWebFrame &, const st
     // A marked address that got through to completion (an engine error page shows it) still
     // starts the game, by address only.
     THandOff h = CompletedNavigationHandOff(ChannelId, URL);
-    if (h.Rule == THandOffRule::None || !Form2)
+    if (h.Rule == THandOffRule::None || h.Rule == THandOffRule::Refused || !Form2)
         return;
     if (h.Rule == THandOffRule::ChannelOneUrl) {
         WebBrowser1->Stop();

@@ -1,8 +1,17 @@
 #include "launcher/HandOff.h"
 
+#include "platform/WebAddress.h"
+
 namespace {
 bool Has(std::string_view url, std::string_view marker) {
     return url.find(marker) != std::string_view::npos;
+}
+
+// The game window opens only web addresses.
+THandOff Checked(THandOff h) {
+    if (h.Rule != THandOffRule::None && !IsWebAddress(h.Address))
+        h.Rule = THandOffRule::Refused;
+    return h;
 }
 } // namespace
 
@@ -16,7 +25,8 @@ std::string CutLoadGamePrefix(std::string_view url) {
     return std::string(url.substr(i));
 }
 
-THandOff BeforeNavigateHandOff(int channel, std::string_view url) {
+namespace {
+THandOff MarkedBeforeNavigate(int channel, std::string_view url) {
     if (channel == 1) {
         if (Has(url, kChannelOneMarker))
             return {THandOffRule::ChannelOneRequest, std::string(url)};
@@ -34,7 +44,7 @@ THandOff BeforeNavigateHandOff(int channel, std::string_view url) {
     return {};
 }
 
-THandOff CompletedNavigationHandOff(int channel, std::string_view url) {
+THandOff MarkedCompletedNavigation(int channel, std::string_view url) {
     if (channel == 1) {
         if (Has(url, kChannelOneMarker))
             return {THandOffRule::ChannelOneUrl, std::string(url)};
@@ -43,4 +53,13 @@ THandOff CompletedNavigationHandOff(int channel, std::string_view url) {
     if (Has(url, kLoadGameMarker))
         return {THandOffRule::LoadGameUrl, CutLoadGamePrefix(url)};
     return {};
+}
+} // namespace
+
+THandOff BeforeNavigateHandOff(int channel, std::string_view url) {
+    return Checked(MarkedBeforeNavigate(channel, url));
+}
+
+THandOff CompletedNavigationHandOff(int channel, std::string_view url) {
+    return Checked(MarkedCompletedNavigation(channel, url));
 }

@@ -16,6 +16,10 @@ enum class THandOffRule {
     OpenModeUrl,
     ChannelOneUrl,
     LoadGameUrl,
+    // A marked navigation whose game address is not an http or https address: nothing is
+    // handed over, and the login page does not go there either. A login page must not be able
+    // to make the program open a local file or run script in a window of its own.
+    Refused,
 };
 
 struct THandOff {

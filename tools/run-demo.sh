@@ -20,7 +20,7 @@ if [ -n "${DISPLAY:-}" ]; then
   ./build/tarvessa-devhost --channel 83 --proxy "$proxy"
 else
   mkdir -p build/artifacts
-  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c "
+  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash -c "
     ./build/tarvessa-devhost --channel 83 --proxy '$proxy' & pid=\$!
     sleep 8; import -window root build/artifacts/demo-run.png; kill \$pid"
   echo "No display: the launcher ran under Xvfb; screenshot in build/artifacts/demo-run.png"

@@ -309,15 +309,7 @@ bool InstallGtkBackend(const TGtkBackendOptions &options) {
     const std::string order = GdkBackendOrder(g_getenv("GDK_BACKEND"), g_getenv("DISPLAY"));
     if (!order.empty())
         gdk_set_allowed_backends(order.c_str());
-    // A program started together with the desktop session can come up a moment before the
-    // display accepts it; give the display a couple of seconds before giving up.
-    bool opened = false;
-    for (int attempt = 0; attempt < 30 && !opened; ++attempt) {
-        opened = gtk_init_check(nullptr, nullptr);
-        if (!opened)
-            g_usleep(100 * 1000);
-    }
-    if (!opened)
+    if (!gtk_init_check(nullptr, nullptr))
         return false;
     gdk_event_handler_set(EventHook, nullptr, nullptr);
     SetBackend(&gBackend);

@@ -14,6 +14,7 @@
 // body and content type. A replay with a body loads a self-submitting form.
 
 #include "platform/Forms.h"
+#include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/gtk/GtkPeers.h"
@@ -311,7 +312,7 @@ public:
             return;
         }
         FReplaying = false;
-        WebKitURIRequest *req = webkit_uri_request_new(r.Url.c_str());
+        WebKitURIRequest *req = webkit_uri_request_new(EngineAddress(r.Url).c_str());
         if (SoupMessageHeaders *h = webkit_uri_request_get_http_headers(req))
             AppendHeaders(h, r.Headers);
         webkit_web_view_load_request(FView, req);

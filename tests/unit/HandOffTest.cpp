@@ -23,9 +23,9 @@ const std::vector<Row> kRows = {
      THandOffRule::LoadGameUrl, kGame},
     {"capital C matches too", 83, "Client://loadgame|" + kGame, THandOffRule::LoadGameRequest,
      THandOffRule::LoadGameUrl, kGame},
-    {"marker after other text cuts 18 characters all the same", 83,
-     "http://x.example/a?client://loadgame|" + kGame, THandOffRule::LoadGameRequest,
-     THandOffRule::LoadGameUrl, "?client://loadgame|" + kGame},
+    {"marker after other text cuts 18 characters: not a web address left", 83,
+     "http://x.example/a?client://loadgame|" + kGame, THandOffRule::Refused, THandOffRule::Refused,
+     "?client://loadgame|" + kGame},
     {"both markers take the loadgame rule", 83, "client://loadgame|" + kGame + "&openmode=1",
      THandOffRule::LoadGameRequest, THandOffRule::LoadGameUrl, kGame + "&openmode=1"},
     {"openmode=10 contains openmode=1", 83, "http://g.example/p?openmode=10",
@@ -49,14 +49,49 @@ const std::vector<Row> kRows = {
      THandOffRule::None, THandOffRule::LoadGameUrl, kGame},
     {"channel 17: openmode does nothing", 17, "http://g.example/?openmode=1", THandOffRule::None,
      THandOffRule::None, ""},
-    {"address of 18 characters becomes empty", 83, "client://loadgame|",
-     THandOffRule::LoadGameRequest, THandOffRule::LoadGameUrl, ""},
+    {"address of 18 characters becomes empty and is refused", 83, "client://loadgame|",
+     THandOffRule::Refused, THandOffRule::Refused, ""},
     {"non-ASCII survives whole", 83, "client://loadgame|http://g.example/\xE5\x9C\xB0\xE5\x9B\xBE",
      THandOffRule::LoadGameRequest, THandOffRule::LoadGameUrl,
      "http://g.example/\xE5\x9C\xB0\xE5\x9B\xBE"},
 };
 
+struct RefusalRow {
+    const char *name;
+    int channel;
+    std::string url;
+    bool refusedBefore;
+    bool refusedCompleted;
+};
+
+// Each rule, with a game address in a scheme that is not the web's.
+const std::vector<RefusalRow> kRefusalRows = {
+    {"loadgame file", 83, "client://loadgame|file:///etc/passwd", true, true},
+    {"loadgame javascript", 83, "client://loadgame|javascript:alert(1)", true, true},
+    {"loadgame javascript behind spaces and capitals", 83,
+     "client://loadgame|  JavaScript:alert(1)", true, true},
+    {"loadgame data", 83, "client://loadgame|data:text/html,<b>x</b>", true, true},
+    {"loadgame another program's protocol", 83, "client://loadgame|steam://run/1", true, true},
+    {"loadgame https passes", 83, "client://loadgame|https://g.example/p", false, false},
+    {"openmode in a file address", 83, "file:///tmp/x.html?openmode=1", true, false},
+    {"openmode in a data address", 83, "data:text/html,openmode=1", true, false},
+    {"channel 1 file", 1, "file:///tmp/trvs.html", true, true},
+    {"channel 1 javascript", 1, "javascript:location='trvs'", true, true},
+    {"channel 17 data", 17, "data:text/html,client=pc", true, false},
+    {"channel 17 loadgame file", 17, "client://loadgame|file:///etc/passwd", false, true},
+};
+
 } // namespace
+
+TEST(HandOff, GameAddressesOutsideTheWebAreRefused) {
+    for (const RefusalRow &row : kRefusalRows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(BeforeNavigateHandOff(row.channel, row.url).Rule == THandOffRule::Refused,
+                  row.refusedBefore);
+        EXPECT_EQ(CompletedNavigationHandOff(row.channel, row.url).Rule == THandOffRule::Refused,
+                  row.refusedCompleted);
+    }
+}
 
 TEST(HandOff, RulesByChannelAndMarker) {
     for (const Row &row : kRows) {
