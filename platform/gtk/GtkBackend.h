@@ -13,6 +13,9 @@
 // form cursors; the URL cache over the engine's website data (WebKitUrlCache.h). X11 is
 // taken first wherever an X server is reachable (XWayland too); under a compositor the
 // colour key is also drawn as an alpha channel; backing surfaces follow the screen's scale.
+// Every browser control's view shares the first view's web process, each with its own
+// script channel; the engine draws on the CPU when there is no GPU render node; hidden
+// windows are painted when they are shown, not before.
 // Does not yet: popup menus, tray icons; place windows in a Wayland session without
 // XWayland (the protocol gives clients no positions).
 //
