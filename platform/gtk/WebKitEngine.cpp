@@ -14,12 +14,14 @@
 // body and content type. A replay with a body loads a self-submitting form.
 
 #include "platform/Forms.h"
+#include "platform/PlayerData.h"
 #include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/gtk/GtkPeers.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 const TGtkBackendOptions &GtkBackendOptions();
@@ -168,6 +170,12 @@ bool IsWebScheme(const char *uri) {
 
 WebKitWebContext *gContext = nullptr;
 
+// A server that takes the connection and never answers would leave a page loading for good:
+// the engine sets no limit of its own. After this long without an answer the load is given
+// up and the engine's error page shown, as for a server that refused. A slow server that is
+// busy (a new game server opening) answers well within it.
+constexpr unsigned kNoAnswerSeconds = 30;
+
 // An address in another program's protocol goes to the desktop's handler for it, as a
 // browser would hand it over; the engine itself never loads it.
 bool HandOverForeignScheme(const char *uri, WebKitPolicyDecision *d) {
@@ -188,8 +196,24 @@ WebKitWebContext *SharedWebContext() {
     // data and cache homes; cookies persist so a player stays logged in.
     gchar *data = g_build_filename(g_get_user_data_dir(), o.ProfileName.c_str(), nullptr);
     gchar *cache = g_build_filename(g_get_user_cache_dir(), o.ProfileName.c_str(), nullptr);
-    WebKitWebsiteDataManager *mgr = webkit_website_data_manager_new(
-        "base-data-directory", data, "base-cache-directory", cache, nullptr);
+    gchar *cookies = g_build_filename(data, "cookies.sqlite", nullptr);
+    // A folder that cannot be written (read-only, or its file system full) still lets the
+    // player log in and play: this session keeps its data in memory, and says so once.
+    const std::string problem = PrepareDataFolder(data);
+    if (!problem.empty())
+        std::fprintf(stderr,
+                     "tarvessa-launcher: cannot save cookies and site data in %s (%s); this "
+                     "session's sign-in will not be kept\n",
+                     data, problem.c_str());
+    else if (std::string aside = SetAsideDamagedDatabase(cookies); !aside.empty())
+        std::fprintf(stderr,
+                     "tarvessa-launcher: the cookie store %s was damaged; it was set aside as %s "
+                     "and this start begins with no cookies\n",
+                     cookies, aside.c_str());
+    WebKitWebsiteDataManager *mgr =
+        problem.empty() ? webkit_website_data_manager_new("base-data-directory", data,
+                                                          "base-cache-directory", cache, nullptr)
+                        : webkit_website_data_manager_new_ephemeral();
     if (!o.Proxy.empty()) {
         WebKitNetworkProxySettings *ps =
             webkit_network_proxy_settings_new(o.Proxy.c_str(), nullptr);
@@ -200,11 +224,10 @@ WebKitWebContext *SharedWebContext() {
     gContext = webkit_web_context_new_with_website_data_manager(mgr);
     webkit_web_context_set_sandbox_enabled(gContext, o.Sandbox);
     webkit_web_context_set_cache_model(gContext, WEBKIT_CACHE_MODEL_WEB_BROWSER);
-    gchar *cookies = g_build_filename(data, "cookies.sqlite", nullptr);
-    g_mkdir_with_parents(data, 0700);
-    webkit_cookie_manager_set_persistent_storage(
-        webkit_website_data_manager_get_cookie_manager(mgr), cookies,
-        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    if (problem.empty())
+        webkit_cookie_manager_set_persistent_storage(
+            webkit_website_data_manager_get_cookie_manager(mgr), cookies,
+            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     g_free(cookies);
     g_object_unref(mgr);
     g_free(data);
@@ -294,6 +317,8 @@ public:
         g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
     }
     ~TBrowserPeer() override {
+        if (FNoAnswerTimer)
+            g_source_remove(FNoAnswerTimer);
         g_signal_handlers_disconnect_by_data(FView, this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(FView), this);
         g_object_unref(FView);
@@ -493,6 +518,7 @@ private:
         // failing address next and raises the completion events.
         if (e == WEBKIT_LOAD_COMMITTED)
             self->FCommitted = true;
+        self->WatchForAnAnswer(e);
         if (self->FReplaying || !self->FEvents)
             return;
         std::string url = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
@@ -504,6 +530,31 @@ private:
                 self->FEvents->DocumentComplete({self, true}, url);
             }
         });
+    }
+
+    // A load is watched from its start until the server's answer commits it.
+    void WatchForAnAnswer(WebKitLoadEvent e) {
+        if (FNoAnswerTimer) {
+            g_source_remove(FNoAnswerTimer);
+            FNoAnswerTimer = 0;
+        }
+        if (e == WEBKIT_LOAD_STARTED || e == WEBKIT_LOAD_REDIRECTED)
+            FNoAnswerTimer = g_timeout_add_seconds(kNoAnswerSeconds, OnNoAnswer, this);
+    }
+    static gboolean OnNoAnswer(gpointer data) {
+        auto *self = static_cast<TBrowserPeer *>(data);
+        self->FNoAnswerTimer = 0;
+        const char *pending = webkit_web_view_get_uri(self->FView);
+        std::string uri = pending ? pending : "";
+        webkit_web_view_stop_loading(self->FView);
+        // The engine's own handler of a failed load shows its error page under the address.
+        GError *error = g_error_new_literal(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED,
+                                            "The server did not answer");
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(self->FView, "load-failed", WEBKIT_LOAD_STARTED, uri.c_str(), error,
+                              &handled);
+        g_error_free(error);
+        return G_SOURCE_REMOVE;
     }
 
     static void OnTitle(WebKitWebView *view, GParamSpec *, TBrowserPeer *self) {
@@ -520,6 +571,7 @@ private:
     bool FCommitted = false;
     bool FReplaying = false;
     bool FPageVisible = true;
+    guint FNoAnswerTimer = 0;
 };
 
 } // namespace
