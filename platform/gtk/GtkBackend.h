@@ -13,7 +13,8 @@
 // form cursors; the URL cache over the engine's website data (WebKitUrlCache.h). X11 is
 // taken first wherever an X server is reachable (XWayland too); under a compositor the
 // colour key is also drawn as an alpha channel; backing surfaces follow the screen's scale.
-// Does not yet: popup menus, tray icons; place windows in a Wayland session without
+// Menus, the tray icon, the message box and dialog keys are in GtkCommands.h.
+// Does not yet: place windows in a Wayland session without
 // XWayland (the protocol gives clients no positions).
 //
 // This header is toolkit-free so the program's entry can install the backend.
