@@ -97,13 +97,13 @@ std::optional<std::string> Program::ReadLine(std::chrono::milliseconds timeout) 
 }
 
 // ---------------------------------------------------------------------------------------------
-WindowManager::WindowManager() : FProgram({"openbox", "--sm-disable"}) {
+WindowManager::WindowManager() : FProgram({"openbox", "--replace", "--sm-disable"}) {
     FReady = gui::WaitUntil(
         [] {
             return gui::Run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
                    std::string::npos;
         },
-        20s);
+        40s);
     // A moment for it to take the windows already there.
     gui::Pump(300ms);
 }

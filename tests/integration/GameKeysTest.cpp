@@ -3,6 +3,7 @@
 // xdotool. Also the window menu where the player sees it, the tray icon that F9 shows on an
 // XEmbed tray, and the confirmation's text as the box shows it.
 
+#include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
@@ -87,6 +88,7 @@ protected:
     void TearDown() override {
         App.reset();
         Form2 = nullptr;
+        Form3 = nullptr;
         gui::Pump(50ms);
     }
 
@@ -275,6 +277,53 @@ TEST_F(GameKeysTest, Channel901AsksInTraditionalChinese) {
     EXPECT_EQ(seen.text, "正在遊戲中，確定退出？");
     EXPECT_TRUE(seen.transientForGame);
     EXPECT_TRUE(Form2->Visible());
+}
+
+// The cleaner's modal loop still runs the application hook: F9 pressed in the open cleaner
+// hides the game window into the tray.
+struct CleanerVisit {
+    int ticks = 0;
+    bool keySent = false;
+    bool gameHiddenWhileOpen = false;
+    TRect cleaner;
+};
+gboolean PressF9InCleaner(gpointer data) {
+    auto *v = static_cast<CleanerVisit *>(data);
+    if (++v->ticks > 100 || !Form3->Visible()) {
+        Form3->Hide(); // never leave the test in the dialog's loop
+        return G_SOURCE_REMOVE;
+    }
+    if (!v->keySent) {
+        v->cleaner = Form3->BoundsRect();
+        gtk_window_present(GTK_WINDOW(reinterpret_cast<GtkWidget *>(Form3->Handle())));
+        gui::Pump(300ms);
+        gui::Xdo("key F9");
+        v->keySent = true;
+        return G_SOURCE_CONTINUE;
+    }
+    if (!Form2->Visible()) {
+        v->gameHiddenWhileOpen = true;
+        Form3->Hide();
+        return G_SOURCE_REMOVE;
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+TEST_F(GameKeysTest, F9PressedInTheOpenCacheCleanerHidesTheGameWindow) {
+    desk::XEmbedTray tray;
+    ASSERT_TRUE(tray.Ready());
+    Application->CreateForm(Form3);
+    Open("/game/empty", "Empty");
+    const TRect game = Form2->BoundsRect();
+    CleanerVisit visit;
+    g_timeout_add(200, PressF9InCleaner, &visit);
+    Form2->N3->Click(); // returns once the cleaner closes
+    EXPECT_EQ(visit.cleaner.Left, game.Right - 360);
+    EXPECT_EQ(visit.cleaner.Top, game.Top + 50);
+    EXPECT_TRUE(visit.keySent);
+    EXPECT_TRUE(visit.gameHiddenWhileOpen) << "F9 in the cleaner left the game window shown";
+    EXPECT_TRUE(Form2->TrayIcon1->Visible());
+    EXPECT_FALSE(Form3->Visible());
 }
 
 } // namespace
