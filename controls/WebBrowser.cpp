@@ -68,6 +68,10 @@ std::string TWebBrowser::DocumentTitle() const {
     return FEngine ? FEngine->Title() : "";
 }
 
+IOleInPlaceActiveObject *TWebBrowser::ActiveObject() const {
+    return FEngine ? FEngine->ActiveObject() : nullptr;
+}
+
 void TWebBrowser::BeforeNavigate(const TWebFrame &frame, TWebRequest &request, bool &cancel) {
     if (OnBeforeNavigate2)
         OnBeforeNavigate2(this, frame, request, cancel);

@@ -29,6 +29,9 @@ public:
     // Runs script text in the top page's window.
     void ExecScript(const std::string &Script);
     std::string DocumentTitle() const;
+    // The engine's in-place active object (its accelerator translation); null when the engine
+    // offers none.
+    IOleInPlaceActiveObject *ActiveObject() const;
 
     // For tests: an engine that raises the events by script.
     void SetEngine(IWebEngine *engine);

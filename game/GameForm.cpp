@@ -1,6 +1,8 @@
 #include "game/GameForm.h"
 
+#include "cleaner/CleanCache.h"
 #include "controls/PageScripts.h"
+#include "platform/Dialogs.h"
 #include "platform/Windows.h"
 
 TForm2 *Form2 = nullptr;
@@ -54,6 +56,12 @@ void TForm2::FitBrowser() {
 }
 
 void TForm2::WndProc(TMessage &Message) {
+    // The desktop's close request (Alt+F4, the task bar's close) asks like the close button;
+    // hiding the window would leave the game running with no way back to it.
+    if (Message.Msg == WM_CLOSE) {
+        ConfirmExit();
+        return;
+    }
     if (Message.Msg == WM_NCHITTEST) {
         if (auto ht = GameHitTest(GetXLParam(Message.LParam), GetYLParam(Message.LParam),
                                   BoundsRect(), IsMaximized)) {
@@ -138,6 +146,14 @@ void TForm2::StartGameRequest(int channel, const TWebRequest &request) {
     r.TargetFrameName = "_self";
     WebBrowser1->Navigate(r);
     ApplyStartEffects(request.Url);
+    if (auto c = GameMenuCaptions(GameChannelId)) {
+        N1->Caption = c->N1;
+        N2->Caption = c->N2;
+        N3->Caption = c->N3;
+        N6->Caption = c->N6;
+        N7->Caption = c->N7;
+        TrayIcon1->MenuChanged();
+    }
 }
 
 void TForm2::StartGameUrl(int channel, const std::string &url) {
@@ -156,16 +172,35 @@ void TForm2::ReloadGamePage() {
 }
 
 void TForm2::AEMessage(MSG &Msg, bool &Handled) {
-    const bool ctrl = Msg.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0;
-    switch (GameKeyAction(Msg.message, Msg.wParam, ctrl)) {
-    case TGameKeyAction::Swallow:
+    if (Msg.message != WM_KEYDOWN)
+        return;
+    if (IsNewWindowKey(Msg.wParam, GetKeyState(VK_CONTROL) < 0)) {
         Handled = true;
+        return;
+    }
+    Handled = IsDialogMessage(WebBrowser1->Handle(), Msg) == 1;
+    if (Handled && !WebBrowser1->Busy()) {
+        if (!BrowserActiveObject)
+            BrowserActiveObject = WebBrowser1->ActiveObject();
+        if (BrowserActiveObject && PassesToAcceleratorTranslation(Msg.message, Msg.wParam))
+            BrowserActiveObject->TranslateAccelerator(Msg);
+    }
+    switch (GameHotKey(Msg.wParam, GameOpened)) {
+    case TGameHotKey::Enter:
+        Handled = false;
         break;
-    case TGameKeyAction::Reload:
+    case TGameHotKey::Reload:
         ReloadGamePage();
         Handled = true;
         break;
-    case TGameKeyAction::Pass:
+    case TGameHotKey::ToggleWindow:
+        if (Visible())
+            HideToTray();
+        else
+            ShowFromTray();
+        Handled = true;
+        break;
+    case TGameHotKey::None:
         break;
     }
 }
@@ -195,4 +230,93 @@ void TForm2::WebBrowser1TitleChange(TObject *, const std::string &Text) {
     // its completion.
     if (GameOpened && !WebBrowser1->Busy())
         Label1->SetCaption(Text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands: menus, tray icon and exit
+
+void TForm2::GraphicControl11Click(TObject *) {
+    ConfirmExit();
+}
+
+void TForm2::GraphicControl14Click(TObject *) {
+    const TPoint p = WindowMenuPoint(GraphicControl13->ClientOrigin());
+    PopupMenu1->Popup(p.x, p.y);
+}
+
+void TForm2::HideToTray() {
+    // Without a tray the icon would show nowhere and a hidden window could not be had back:
+    // the window goes to the task bar instead.
+    if (!TrayIcon1->HostAvailable()) {
+        Minimize();
+        return;
+    }
+    TrayIcon1->Show();
+    Hide();
+}
+
+void TForm2::ShowFromTray() {
+    Show();
+    TrayIcon1->Hide();
+}
+
+void TForm2::TrayIcon1Click(TObject *) {
+    ShowFromTray();
+}
+
+void TForm2::TrayIcon1HostLost(TObject *) {
+    // The tray went away (its panel ended) while the window was hidden in it.
+    if (!Visible())
+        ShowFromTray();
+}
+
+void TForm2::N1Click(TObject *) {
+    ReloadGamePage();
+}
+
+void TForm2::N2Click(TObject *) {
+    HideToTray();
+}
+
+void TForm2::N3Click(TObject *) {
+    if (!Form3)
+        return;
+    const TPoint p = CleanerTopLeft(BoundsRect());
+    Form3->SetBounds(p.x, p.y, Form3->Width(), Form3->Height());
+    Form3->ShowModal();
+}
+
+void TForm2::N4Click(TObject *) {
+    SetWindowMode(smNormal);
+}
+
+void TForm2::N5Click(TObject *) {
+    ConfirmExit();
+}
+
+void TForm2::N6Click(TObject *) {
+    ExitSequence();
+}
+
+void TForm2::N7Click(TObject *) {
+    ShowFromTray();
+}
+
+void TForm2::ConfirmExit() {
+    // One question at a time: a second close request while the box is up changes nothing.
+    if (FConfirming)
+        return;
+    FConfirming = true;
+    const int answer =
+        MessageBox(this, ConfirmExitText(GameChannelId), kConfirmExitCaption, MB_YESNO);
+    FConfirming = false;
+    if (answer == IDYES)
+        ExitSequence();
+}
+
+void TForm2::ExitSequence() {
+    WebBrowser1->Stop();
+    Close();
+    Application->Destroying();
+    Halt(0);
 }

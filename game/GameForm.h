@@ -4,11 +4,13 @@
 // the resize frame; the window keeps a maximised mode of its own and never asks the desktop
 // to maximise it.
 
-#include "controls/WebBrowser.h"
 #include "controls/MyImage.h"
+#include "controls/WebBrowser.h"
 #include "game/GameRules.h"
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 #include "platform/StdCtrls.h"
+#include "platform/TrayIcon.h"
 
 #include <string>
 
@@ -31,6 +33,17 @@ public:
     TPanel *Panel2 = nullptr;
     TWebBrowser *WebBrowser1 = nullptr;
 
+    TPopupMenu *PopupMenu1 = nullptr;
+    TMenuItem *N1 = nullptr;
+    TMenuItem *N2 = nullptr;
+    TMenuItem *N3 = nullptr;
+    TMenuItem *N4 = nullptr;
+    TMenuItem *N5 = nullptr;
+    TPopupMenu *PopupMenu2 = nullptr;
+    TMenuItem *N6 = nullptr;
+    TMenuItem *N7 = nullptr;
+    TTrayIcon *TrayIcon1 = nullptr;
+
     // The channel of the last game start; 0 before.
     int GameChannelId = 0;
     // A game start has run; never reset.
@@ -46,6 +59,8 @@ public:
     int WorkAreaWidth = 0;
     int WorkAreaHeight = 0;
     float NormalScale = kNormalScale;
+    // The browser's accelerator translation, kept once the hook has first obtained it.
+    IOleInPlaceActiveObject *BrowserActiveObject = nullptr;
 
     // Opens the game with the request the login page was about to make: method, body and
     // headers go along unchanged, into the window's own frame.
@@ -60,14 +75,28 @@ public:
     void FitBrowser();
 
     void WndProc(TMessage &Message) override;
-    // The application hook while the game runs.
+    // The application hook while the game runs: keys go to the browser as a dialog would
+    // take them, Ctrl+N never arrives, F5 reloads and F9 hides or shows the window.
     void AEMessage(MSG &Msg, bool &Handled);
+    // Asks the player and ends the program on Yes.
+    void ConfirmExit();
 
     void FormCreate(TObject *Sender);
     void FormResize(TObject *Sender);
     void GraphicControl12Click(TObject *Sender);
     void GraphicControl15Click(TObject *Sender);
     void GraphicControl13Click(TObject *Sender);
+    void GraphicControl11Click(TObject *Sender);
+    void GraphicControl14Click(TObject *Sender);
+    void TrayIcon1Click(TObject *Sender);
+    void TrayIcon1HostLost(TObject *Sender);
+    void N1Click(TObject *Sender);
+    void N2Click(TObject *Sender);
+    void N3Click(TObject *Sender);
+    void N4Click(TObject *Sender);
+    void N5Click(TObject *Sender);
+    void N6Click(TObject *Sender);
+    void N7Click(TObject *Sender);
     void Panel1DblClick(TObject *Sender);
     void Image3DblClick(TObject *Sender);
     void Panel1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -84,6 +113,10 @@ private:
     void InstallHook();
     void ApplyStartEffects(const std::string &address);
     void DragWindow(TMouseButton Button);
+    void HideToTray();
+    void ShowFromTray();
+    [[noreturn]] void ExitSequence();
+    bool FConfirming = false;
 };
 
 extern TForm2 *Form2;

@@ -31,6 +31,17 @@ TGraphicControl1 *CaptionButton(TForm2 *form, TPanel *panel, int left, const cha
     return b;
 }
 
+TMenuItem *MenuItem(TForm2 *form, TPopupMenu *menu, const char *name, const char *caption,
+                    TShortCut shortcut, TNotifyEvent click) {
+    auto *item = new TMenuItem(form);
+    item->Name = name;
+    item->Caption = caption;
+    item->ShortCut = shortcut;
+    item->OnClick = std::move(click);
+    menu->Add(item);
+    return item;
+}
+
 } // namespace
 
 void TForm2::LoadDesign() {
@@ -122,6 +133,30 @@ void TForm2::LoadDesign() {
     };
     WebBrowser1->SetParent(Panel2);
     FitBrowser();
+
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->Name = "PopupMenu1";
+    N1 = MenuItem(this, PopupMenu1, "N1", "刷新", VK_F5, [this](TObject *s) { N1Click(s); });
+    N2 = MenuItem(this, PopupMenu1, "N2", "隐藏/显示", VK_F9, [this](TObject *s) { N2Click(s); });
+    N3 = MenuItem(this, PopupMenu1, "N3", "清理缓存", 0, [this](TObject *s) { N3Click(s); });
+    N4 = MenuItem(this, PopupMenu1, "N4", "重置窗口", 0, [this](TObject *s) { N4Click(s); });
+    N5 = MenuItem(this, PopupMenu1, "N5", "退出", 0, [this](TObject *s) { N5Click(s); });
+    GraphicControl14->OnClick = [this](TObject *s) { GraphicControl14Click(s); };
+    GraphicControl11->OnClick = [this](TObject *s) { GraphicControl11Click(s); };
+
+    PopupMenu2 = new TPopupMenu(this);
+    PopupMenu2->Name = "PopupMenu2";
+    N6 = MenuItem(this, PopupMenu2, "N6", "退出", 0, [this](TObject *s) { N6Click(s); });
+    N7 = MenuItem(this, PopupMenu2, "N7", "打开", 0, [this](TObject *s) { N7Click(s); });
+
+    TrayIcon1 = new TTrayIcon(this);
+    TrayIcon1->Name = "TrayIcon1";
+    TBitmap icon;
+    LoadPicture(icon, "tray.png");
+    TrayIcon1->SetIcon(icon);
+    TrayIcon1->PopupMenu = PopupMenu2;
+    TrayIcon1->OnClick = [this](TObject *s) { TrayIcon1Click(s); };
+    TrayIcon1->OnHostLost = [this](TObject *s) { TrayIcon1HostLost(s); };
 
     OnCreate = [this](TObject *s) { FormCreate(s); };
     OnResize = [this](TObject *s) { FormResize(s); };

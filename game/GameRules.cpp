@@ -72,12 +72,40 @@ bool ReloadsAddress(std::string_view address) {
     return address.find("about:blank") == std::string_view::npos;
 }
 
-TGameKeyAction GameKeyAction(UINT message, WPARAM key, bool ctrlDown) {
-    if (message != WM_KEYDOWN)
-        return TGameKeyAction::Pass;
-    if (key == 0x4E && ctrlDown)
-        return TGameKeyAction::Swallow;
-    if (key == VK_F5)
-        return TGameKeyAction::Reload;
-    return TGameKeyAction::Pass;
+bool IsNewWindowKey(WPARAM key, bool ctrlDown) {
+    return key == 0x4E && ctrlDown;
+}
+
+bool PassesToAcceleratorTranslation(UINT message, WPARAM key) {
+    if (message != WM_KEYDOWN && message != WM_KEYUP)
+        return true;
+    return key != WPARAM(VK_BACK) && key != WPARAM(VK_LEFT) && key != WPARAM(VK_RIGHT);
+}
+
+TGameHotKey GameHotKey(WPARAM key, bool gameOpened) {
+    if (key == WPARAM(VK_RETURN))
+        return TGameHotKey::Enter;
+    if (key == WPARAM(VK_F5))
+        return TGameHotKey::Reload;
+    if (key == WPARAM(VK_F9) && gameOpened)
+        return TGameHotKey::ToggleWindow;
+    return TGameHotKey::None;
+}
+
+const char *ConfirmExitText(int channel) {
+    return channel > 900 ? "正在遊戲中，確定退出？" : "正在游戏中，确定退出？";
+}
+
+TPoint WindowMenuPoint(TPoint p) {
+    return {p.x - 150, p.y + 20};
+}
+
+TPoint CleanerTopLeft(const TRect &w) {
+    return {w.Left + w.Width() - 360, w.Top + 50};
+}
+
+std::optional<TGameMenuCaptions> GameMenuCaptions(int channel) {
+    if (channel != 974)
+        return std::nullopt;
+    return TGameMenuCaptions{"刷新", "隱藏/顯示", "清理快取", "退出", "打開"};
 }

@@ -59,15 +59,40 @@ TGameStartEffects GameStartEffects(int channel, std::string_view address);
 // nor any address that mentions it.
 bool ReloadsAddress(std::string_view address);
 
-// What the application hook does with a queued message while the game window holds it.
-enum class TGameKeyAction {
-    Pass,    // dispatch as usual
-    Swallow, // drop it: nobody sees it
-    Reload,  // drop it and reload the game page
+// Ctrl+N, with or without other modifiers: the page must never open a window of its own by it.
+bool IsNewWindowKey(WPARAM key, bool ctrlDown);
+
+// Whether a key message that dialog processing took may go on to the browser's accelerator
+// translation. Backspace, Left and Right never do, down or up: left to the browser's own
+// bindings they could take the player back a page or the keyboard away from the game.
+bool PassesToAcceleratorTranslation(UINT message, WPARAM key);
+
+// The hot keys of the application hook, after dialog processing has had the key.
+enum class TGameHotKey {
+    None,         // handled stays as dialog processing left it
+    Enter,        // never handled: the loop dispatches Enter itself
+    Reload,       // reload the game page; handled
+    ToggleWindow, // hide to the tray or show again; handled
 };
-// Ctrl+N is swallowed so the page can never open a window of its own by it; F5 reloads.
-// Every other message, Enter included, is dispatched.
-TGameKeyAction GameKeyAction(UINT message, WPARAM key, bool ctrlDown);
+// F9 only toggles once a game has started.
+TGameHotKey GameHotKey(WPARAM key, bool gameOpened);
+
+// The exit confirmation: simplified Chinese up to channel 900, traditional above.
+inline constexpr const char *kConfirmExitCaption = "提示";
+const char *ConfirmExitText(int channel);
+
+// Where the window menu opens: 150 pixels left of and 20 below the minimise button's top-left
+// corner, in screen coordinates.
+TPoint WindowMenuPoint(TPoint minimiseButtonTopLeft);
+// Where the cache cleaner opens: 360 pixels left of the game window's right edge, 50 below its
+// top.
+TPoint CleanerTopLeft(const TRect &gameWindow);
+
+// Menu captions that a channel replaces when its game opens by request; only channel 974 does.
+struct TGameMenuCaptions {
+    const char *N1, *N2, *N3, *N6, *N7;
+};
+std::optional<TGameMenuCaptions> GameMenuCaptions(int channel);
 
 // Run in every completed game page: the page's own border goes, so the page meets the frame.
 inline constexpr const char *kNoPageBorderScript =

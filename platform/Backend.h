@@ -14,6 +14,10 @@ class TCanvas;
 struct TFont;
 class TWinControl;
 class IWebEngine;
+class ITrayPeer;
+class TForm;
+class TPopupMenu;
+class TTrayIcon;
 
 enum class TPeerKind { Form, Panel, Edit, Button, Browser, CheckBox, ListBox };
 
@@ -76,6 +80,16 @@ public:
     virtual bool IsChild(HWND parent, HWND child) = 0;
     virtual TPoint CursorPos() = 0;
     virtual void DebugOutput(const char *text) = 0;
+
+    // Menus, tray icons, message boxes and dialog keys. The defaults have no desktop: a menu
+    // shows nowhere, there is no tray, a message box answers as its No (or OK) button and no
+    // window takes dialog keys.
+    virtual void PopupMenu(TPopupMenu & /*menu*/, int /*x*/, int /*y*/) {}
+    virtual std::unique_ptr<ITrayPeer> CreateTrayPeer(TTrayIcon *icon);
+    virtual int MessageBox(TForm *owner, const std::string &text, const std::string &caption,
+                           UINT type);
+    // The dialog-message processing of a window for a queued message (see IsDialogMessage).
+    virtual int IsDialogMessage(HWND /*dialog*/, MSG & /*msg*/) { return 0; }
 };
 
 IBackend *Backend();

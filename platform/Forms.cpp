@@ -126,6 +126,9 @@ void TForm::WndProc(TMessage &message) {
     case WM_NCHITTEST:
         message.Result = HTCLIENT;
         break;
+    case WM_CLOSE:
+        Close();
+        break;
     case WM_SYSCOMMAND:
         if ((message.WParam & 0xFFF0) == SC_MOVE && Peer())
             Peer()->BeginMoveDrag();

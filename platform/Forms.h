@@ -57,8 +57,9 @@ public:
     void ShowModal();
     bool Modal() const { return FModal; }
 
-    // The window procedure. The default answers hit tests with HTCLIENT and turns a move
-    // system command into the desktop's move drag.
+    // The window procedure. The default answers hit tests with HTCLIENT, turns a move system
+    // command into the desktop's move drag, and closes the form on WM_CLOSE, which is how the
+    // desktop's close request (Alt+F4, a task bar's close) arrives.
     virtual void WndProc(TMessage &message);
     LRESULT Perform(UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -2,6 +2,8 @@
 // What the program needs of an embedded web engine. One engine instance lives inside a
 // browser control's native window; the engine raises its events on the GUI thread.
 
+#include "platform/Types.h"
+
 #include <string>
 
 // A navigation as the program sees it: where to, with which method, body and headers.
@@ -37,6 +39,17 @@ public:
     virtual void TitleChange(const std::string &title) = 0;
 };
 
+// The engine's handling of command keys: what it does with a key that the page itself left
+// alone. Here that is the desktop's key bindings for the window around the page (moving the
+// focus by Tab or the arrow keys, mnemonics), which a key handed over by dialog-message
+// processing does not reach otherwise.
+class IOleInPlaceActiveObject {
+public:
+    virtual ~IOleInPlaceActiveObject() = default;
+    // Lets a key message on to those bindings should the page not use it; 0 when taken.
+    virtual long TranslateAccelerator(const MSG &msg) = 0;
+};
+
 class IWebEngine {
 public:
     virtual ~IWebEngine() = default;
@@ -53,4 +66,6 @@ public:
     // Hides or shows the page itself (not the control's window).
     virtual void SetPageVisible(bool visible) = 0;
     virtual bool PageVisible() const = 0;
+    // The engine's in-place active object, for its accelerator translation; none by default.
+    virtual IOleInPlaceActiveObject *ActiveObject() { return nullptr; }
 };

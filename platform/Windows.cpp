@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 IBackend *gBackend = nullptr;
@@ -48,3 +49,12 @@ void OutputDebugString(const char *text) {
 }
 
 void ReleaseCapture() {}
+
+int IsDialogMessage(HWND hDlg, MSG &msg) {
+    return gBackend && hDlg ? gBackend->IsDialogMessage(hDlg, msg) : 0;
+}
+
+void Halt(int ExitCode) {
+    std::fflush(nullptr);
+    std::exit(ExitCode);
+}

@@ -52,3 +52,25 @@ inline void CompatSetLabelLineHeight(GtkLabel *label, int pixels) {
     (void)pixels;
 #endif
 }
+
+// GtkStatusIcon is deprecated since GTK 3.14 but remains GTK 3's only way onto an XEmbed
+// system tray.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+inline GtkStatusIcon *CompatStatusIconNew() {
+    return gtk_status_icon_new();
+}
+inline void CompatStatusIconSetVisible(GtkStatusIcon *i, gboolean v) {
+    gtk_status_icon_set_visible(i, v);
+}
+inline void CompatStatusIconSetPixbuf(GtkStatusIcon *i, GdkPixbuf *p) {
+    gtk_status_icon_set_from_pixbuf(i, p);
+}
+inline void CompatStatusIconSetTooltip(GtkStatusIcon *i, const char *text) {
+    gtk_status_icon_set_has_tooltip(i, text && *text);
+    if (text && *text)
+        gtk_status_icon_set_tooltip_text(i, text);
+}
+inline gboolean CompatStatusIconIsEmbedded(GtkStatusIcon *i) {
+    return gtk_status_icon_is_embedded(i);
+}
+G_GNUC_END_IGNORE_DEPRECATIONS

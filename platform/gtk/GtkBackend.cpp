@@ -2,6 +2,7 @@
 
 #include "platform/Forms.h"
 #include "platform/gtk/BackendChoice.h"
+#include "platform/gtk/GtkCommands.h"
 #include "platform/gtk/GtkPeers.h"
 #include "platform/gtk/WebKitUrlCache.h"
 
@@ -13,7 +14,9 @@ std::unique_ptr<IControlPeer> CreateGtkPeer(TWinControl *control, TPeerKind kind
 namespace {
 
 TGtkBackendOptions gOptions;
-guint gEventState = 0; // modifier state of the event being dispatched
+guint gEventState = 0;            // modifier state of the event being dispatched
+GdkEvent *gHookedEvent = nullptr; // the event the application hook is looking at
+int gHookSuspended = 0;
 
 // Virtual-key code of a key event, read from the unshifted key so that Ctrl+Shift+N is
 // still the N key.
@@ -165,12 +168,15 @@ void EventHook(GdkEvent *event, gpointer) {
         return;
     GtkBackendPendingMove(event);
     MSG msg;
-    if (Application && MessageOf(event, msg)) {
+    if (Application && !gHookSuspended && MessageOf(event, msg)) {
         GdkModifierType state;
         guint saved = gEventState;
+        GdkEvent *savedEvent = gHookedEvent;
         if (gdk_event_get_state(event, &state))
             gEventState = state;
+        gHookedEvent = event;
         bool handled = Application->HookMessage(msg);
+        gHookedEvent = savedEvent;
         gEventState = saved;
         if (handled)
             return;
@@ -277,6 +283,16 @@ public:
         return {x, y};
     }
 
+    void PopupMenu(TPopupMenu &menu, int x, int y) override { GtkPopupMenu(menu, x, y); }
+    std::unique_ptr<ITrayPeer> CreateTrayPeer(TTrayIcon *icon) override {
+        return GtkCreateTrayPeer(icon);
+    }
+    int MessageBox(TForm *owner, const std::string &text, const std::string &caption,
+                   UINT type) override {
+        return GtkMessageBox(owner, text, caption, type);
+    }
+    int IsDialogMessage(HWND dialog, MSG &msg) override { return GtkIsDialogMessage(dialog, msg); }
+
     void DebugOutput(const char *text) override {
         // Standard error is where a desktop program's trace goes here; the journal picks it
         // up for programs started by the session.
@@ -288,6 +304,15 @@ public:
 TGtkBackend gBackend;
 
 } // namespace
+
+GdkEvent *GtkBackendCurrentEvent() {
+    return gHookedEvent;
+}
+
+void GtkBackendSuspendHook(bool suspend) {
+    gHookSuspended += suspend ? 1 : -1;
+}
+
 
 const TGtkBackendOptions &GtkBackendOptions() {
     return gOptions;

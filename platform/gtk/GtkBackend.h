@@ -16,7 +16,8 @@
 // Every browser control's view shares the first view's web process, each with its own
 // script channel; the engine draws on the CPU when there is no GPU render node; hidden
 // windows are painted when they are shown, not before.
-// Does not yet: popup menus, tray icons; place windows in a Wayland session without
+// Menus, the tray icon, the message box and dialog keys are in GtkCommands.h.
+// Does not yet: place windows in a Wayland session without
 // XWayland (the protocol gives clients no positions).
 //
 // This header is toolkit-free so the program's entry can install the backend.

@@ -809,9 +809,9 @@ private:
         return FALSE;
     }
     static gboolean OnDelete(GtkWidget *, GdkEvent *, TGtkFormPeer *self) {
-        // The desktop's close request is the form's Close: the main form ends the program,
-        // other forms hide.
-        Application->SafeCall([&] { self->FForm->Close(); });
+        // The desktop's close request goes through the form's window procedure; by default
+        // it is the form's Close: the main form ends the program, other forms hide.
+        Application->SafeCall([&] { self->FForm->Perform(WM_CLOSE, 0, 0); });
         return TRUE;
     }
 

@@ -18,6 +18,7 @@
 #include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
 #include "platform/gtk/GtkBackend.h"
+#include "platform/gtk/GtkCommands.h"
 #include "platform/gtk/GtkPeers.h"
 
 #include <chrono>
@@ -302,6 +303,7 @@ public:
         gtk_container_add(GTK_CONTAINER(box), view);
         gtk_widget_show(view);
         FFocusTarget = view;
+        GtkAttachKeyGate(box);
         WebKitUserContentManager *ucm = webkit_web_view_get_user_content_manager(FView);
         g_signal_connect(ucm, "script-message-received::tarvessa", G_CALLBACK(OnScriptMessage),
                          this);
@@ -325,6 +327,7 @@ public:
     }
 
     IWebEngine *WebEngine() override { return this; }
+    IOleInPlaceActiveObject *ActiveObject() override { return GtkBrowserActiveObject(); }
 
     // IWebEngine
     void SetEvents(IWebEngineEvents *events) override { FEvents = events; }

@@ -274,38 +274,48 @@ INSTANTIATE_TEST_SUITE_P(
     RowName<ReloadRow>);
 
 // ---------------------------------------------------------------------------------------------
-// Hot keys of the application hook.
+// Exit confirmation texts, and where the menu and the cache cleaner open.
 
-struct KeyRow {
+struct ConfirmRow {
     const char *name;
-    UINT message;
-    WPARAM key;
-    bool ctrl;
-    TGameKeyAction expected;
+    int channel;
+    const char *text;
 };
-void PrintTo(const KeyRow &row, std::ostream *os) {
+void PrintTo(const ConfirmRow &row, std::ostream *os) {
     *os << row.name;
 }
 
-class GameKeyTable : public testing::TestWithParam<KeyRow> {};
+class ConfirmExitTexts : public testing::TestWithParam<ConfirmRow> {};
 
-TEST_P(GameKeyTable, SwallowsCtrlNAndReloadsOnF5) {
-    const KeyRow &row = GetParam();
-    EXPECT_EQ(GameKeyAction(row.message, row.key, row.ctrl), row.expected);
+TEST_P(ConfirmExitTexts, SimplifiedUpTo900TraditionalAbove) {
+    const ConfirmRow &row = GetParam();
+    EXPECT_STREQ(ConfirmExitText(row.channel), row.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    game, GameKeyTable,
-    testing::Values(KeyRow{"CtrlN", WM_KEYDOWN, 0x4E, true, TGameKeyAction::Swallow},
-                    KeyRow{"NWithoutCtrl", WM_KEYDOWN, 0x4E, false, TGameKeyAction::Pass},
-                    KeyRow{"CtrlNRelease", WM_KEYUP, 0x4E, true, TGameKeyAction::Pass},
-                    KeyRow{"CtrlM", WM_KEYDOWN, 0x4D, true, TGameKeyAction::Pass},
-                    KeyRow{"F5", WM_KEYDOWN, VK_F5, false, TGameKeyAction::Reload},
-                    KeyRow{"CtrlF5", WM_KEYDOWN, VK_F5, true, TGameKeyAction::Reload},
-                    KeyRow{"F5Release", WM_KEYUP, VK_F5, false, TGameKeyAction::Pass},
-                    KeyRow{"Enter", WM_KEYDOWN, VK_RETURN, false, TGameKeyAction::Pass},
-                    KeyRow{"MouseMoveWithTheF5Value", WM_MOUSEMOVE, VK_F5, false,
-                           TGameKeyAction::Pass}),
-    RowName<KeyRow>);
+INSTANTIATE_TEST_SUITE_P(game, ConfirmExitTexts,
+                         testing::Values(ConfirmRow{"NoChannelYet", 0, "正在游戏中，确定退出？"},
+                                         ConfirmRow{"Channel83", 83, "正在游戏中，确定退出？"},
+                                         ConfirmRow{"Channel900", 900, "正在游戏中，确定退出？"},
+                                         ConfirmRow{"Channel901", 901, "正在遊戲中，確定退出？"},
+                                         ConfirmRow{"Channel974", 974, "正在遊戲中，確定退出？"}),
+                         RowName<ConfirmRow>);
+
+TEST(GameCommandPlaces, MenuAndCleanerOpenAtTheirOffsets) {
+    EXPECT_EQ(WindowMenuPoint({1500, 110}), (TPoint{1350, 130}));
+    // Near the screen's left edge the point may lie off the screen; the menu slides back.
+    EXPECT_EQ(WindowMenuPoint({100, 0}), (TPoint{-50, 20}));
+    EXPECT_EQ(CleanerTopLeft(Bounds(192, 108, 1536, 864)), (TPoint{1368, 158}));
+    EXPECT_EQ(CleanerTopLeft(Bounds(-80, -10, 800, 600)), (TPoint{360, 40}));
+}
+
+TEST(GameCommandPlaces, OnlyChannel974ReplacesMenuCaptions) {
+    EXPECT_FALSE(GameMenuCaptions(83));
+    EXPECT_FALSE(GameMenuCaptions(975));
+    auto c = GameMenuCaptions(974);
+    ASSERT_TRUE(c);
+    EXPECT_STREQ(c->N2, "隱藏/顯示");
+    EXPECT_STREQ(c->N3, "清理快取");
+    EXPECT_STREQ(c->N7, "打開");
+}
 
 } // namespace

@@ -1,0 +1,468 @@
+// The game window's commands without a display: the application hook as a table of key
+// messages, with a desktop stand-in that answers dialog processing and a scripted engine that
+// records what reaches its accelerator translation; the menus, the tray icon and the exit
+// confirmation.
+
+#include "cleaner/CleanCache.h"
+#include "game/GameForm.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class StubPeer : public IControlPeer {
+public:
+    HWND Handle() const override { return reinterpret_cast<HWND>(const_cast<StubPeer *>(this)); }
+    void SetBounds(const TRect &) override {}
+    void SetVisible(bool) override {}
+    void Invalidate(const TRect &) override {}
+    void Update() override {}
+    TCanvas *Canvas() override { return nullptr; }
+    void SetFocus() override {}
+    bool Focused() const override { return false; }
+    void Minimize() override { ++Minimized; }
+    int Minimized = 0;
+};
+
+class StubTray : public ITrayPeer {
+public:
+    explicit StubTray(bool &host) : FHost(host) {}
+    void SetVisible(bool) override {}
+    void SetIcon(const TBitmap &) override {}
+    void SetHint(const std::string &) override {}
+    bool HostAvailable() const override { return FHost; }
+
+private:
+    bool &FHost;
+};
+
+struct Box {
+    TForm *owner;
+    std::string text, caption;
+    UINT type;
+};
+
+class StubDesktop : public IBackend {
+public:
+    // What dialog processing answers, and which windows it was asked about.
+    int DialogAnswer = 1;
+    std::vector<HWND> DialogAsked;
+    bool CtrlDown = false;
+    bool TrayHost = true;
+    int BoxAnswer = IDNO;
+    std::vector<Box> Boxes;
+    std::vector<StubPeer *> Peers;
+
+    std::unique_ptr<IControlPeer> CreatePeer(TWinControl *, TPeerKind) override {
+        auto p = std::make_unique<StubPeer>();
+        Peers.push_back(p.get());
+        return p;
+    }
+    bool DecodePng(std::string_view, TBitmap &) override { return false; }
+    // A modal dialog's loop: the player closes the dialog at once.
+    void RunLoop() override {
+        if (Form3)
+            Form3->Hide();
+    }
+    void QuitLoop() override {}
+    void ProcessMessages() override {}
+    void ShowError(const std::string &, const std::string &) override {}
+    TRect ScreenRect() override { return {0, 0, 1920, 1080}; }
+    TRect WorkArea() override { return {0, 0, 1920, 1040}; }
+    short GetKeyState(int vk) override {
+        return vk == VK_CONTROL && CtrlDown ? short(-32768) : short(0);
+    }
+    bool IsChild(HWND, HWND) override { return false; }
+    TPoint CursorPos() override { return {}; }
+    void DebugOutput(const char *) override {}
+    std::unique_ptr<ITrayPeer> CreateTrayPeer(TTrayIcon *) override {
+        return std::make_unique<StubTray>(TrayHost);
+    }
+    int MessageBox(TForm *owner, const std::string &text, const std::string &caption,
+                   UINT type) override {
+        Boxes.push_back({owner, text, caption, type});
+        return BoxAnswer;
+    }
+    int IsDialogMessage(HWND dialog, MSG &) override {
+        DialogAsked.push_back(dialog);
+        return DialogAnswer;
+    }
+};
+
+class RecordingAccelerators : public IOleInPlaceActiveObject {
+public:
+    std::vector<WPARAM> Keys;
+    long TranslateAccelerator(const MSG &msg) override {
+        Keys.push_back(msg.wParam);
+        return 0;
+    }
+};
+
+class ScriptedEngine : public IWebEngine {
+public:
+    bool IsBusy = false;
+    bool OffersActiveObject = true;
+    int ActiveObjectAsked = 0;
+    std::string Location = "http://game.example/play?server=1";
+    std::vector<std::string> Navigations;
+    int Stops = 0;
+    RecordingAccelerators Accelerators;
+
+    void SetEvents(IWebEngineEvents *) override {}
+    void Navigate(const TWebRequest &r) override { Navigations.push_back(r.Url); }
+    void Stop() override { ++Stops; }
+    bool Busy() const override { return IsBusy; }
+    std::string LocationURL() const override { return Location; }
+    std::string Title() const override { return {}; }
+    bool HasDocument() const override { return true; }
+    void RunScript(const std::string &) override {}
+    void SetPageVisible(bool) override {}
+    bool PageVisible() const override { return true; }
+    IOleInPlaceActiveObject *ActiveObject() override {
+        ++ActiveObjectAsked;
+        return OffersActiveObject ? &Accelerators : nullptr;
+    }
+};
+
+// The application with the cleaner and the game window, as start-up makes them.
+struct GameRig {
+    StubDesktop Desktop;
+    ScriptedEngine Engine;
+    std::unique_ptr<TApplication> App;
+
+    GameRig() {
+        SetBackend(&Desktop);
+        App = std::make_unique<TApplication>();
+        Application->CreateForm(Form3);
+        Application->CreateForm(Form2);
+        Form2->WebBrowser1->SetEngine(&Engine);
+        Engine.Navigations.clear();
+    }
+    ~GameRig() {
+        App.reset();
+        Form2 = nullptr;
+        Form3 = nullptr;
+        SetBackend(nullptr);
+    }
+    void StartGame(int channel = 83) {
+        Form2->Show();
+        Form2->StartGameUrl(channel, Engine.Location);
+        Engine.Navigations.clear();
+    }
+    bool Hook(UINT message, WPARAM key) {
+        MSG msg;
+        msg.message = message;
+        msg.wParam = key;
+        msg.hwnd = Form2->WebBrowser1->Handle();
+        bool handled = false;
+        Form2->AEMessage(msg, handled);
+        return handled;
+    }
+    StubPeer *PeerOfForm2() const { return static_cast<StubPeer *>(Form2->Peer()); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The hook as a table of key messages.
+
+struct HookRow {
+    const char *name;
+    UINT message;
+    WPARAM key;
+    bool ctrl;
+    bool gameOpened;
+    bool windowShown; // before the key
+    int dialogAnswer;
+    bool busy;
+    // Expected:
+    bool handled;
+    bool dialogAsked;
+    bool translated;
+    int reloads;
+    bool windowShownAfter;
+    bool trayShownAfter;
+};
+void PrintTo(const HookRow &row, std::ostream *os) {
+    *os << row.name;
+}
+
+constexpr UINT KD = WM_KEYDOWN;
+constexpr WPARAM N = 0x4E;
+
+// clang-format off
+const HookRow kHookRows[] = {
+    // name                      msg       key        ctrl   game   shown  dlg busy   handled asked  transl reload shown  tray
+    {"CtrlN",                    KD,       N,         true,  true,  true,  1,  false, true,   false, false, 0,     true,  false},
+    {"CtrlShiftN",               KD,       N,         true,  true,  true,  1,  false, true,   false, false, 0,     true,  false},
+    {"NWithoutCtrl",             KD,       N,         false, true,  true,  1,  false, true,   true,  true,  0,     true,  false},
+    {"CtrlNRelease",             WM_KEYUP, N,         true,  true,  true,  1,  false, false,  false, false, 0,     true,  false},
+    {"LetterTakenByDialog",      KD,       'A',       false, true,  true,  1,  false, true,   true,  true,  0,     true,  false},
+    {"LetterNotTaken",           KD,       'A',       false, true,  true,  0,  false, false,  true,  false, 0,     true,  false},
+    {"LetterWhileBusy",          KD,       'A',       false, true,  true,  1,  true,  true,   true,  false, 0,     true,  false},
+    {"EnterTaken",               KD,       VK_RETURN, false, true,  true,  1,  false, false,  true,  true,  0,     true,  false},
+    {"EnterNotTaken",            KD,       VK_RETURN, false, true,  true,  0,  false, false,  true,  false, 0,     true,  false},
+    {"F5",                       KD,       VK_F5,     false, true,  true,  1,  false, true,   true,  true,  1,     true,  false},
+    {"F5NotTaken",               KD,       VK_F5,     false, true,  true,  0,  false, true,   true,  false, 1,     true,  false},
+    {"F5WhileBusy",              KD,       VK_F5,     false, true,  true,  1,  true,  true,   true,  false, 1,     true,  false},
+    {"F5Release",                WM_KEYUP, VK_F5,     false, true,  true,  1,  false, false,  false, false, 0,     true,  false},
+    {"F9HidesTheWindow",         KD,       VK_F9,     false, true,  true,  0,  false, true,   true,  false, 0,     false, true},
+    {"F9ShowsItAgain",           KD,       VK_F9,     false, true,  false, 0,  false, true,   true,  false, 0,     true,  false},
+    {"F9WithoutAGame",           KD,       VK_F9,     false, false, true,  0,  false, false,  true,  false, 0,     true,  false},
+    {"F9WithoutAGameTaken",      KD,       VK_F9,     false, false, true,  1,  false, true,   true,  true,  0,     true,  false},
+    {"BackspaceNeverTranslated", KD,       VK_BACK,   false, true,  true,  1,  false, true,   true,  false, 0,     true,  false},
+    {"LeftNeverTranslated",      KD,       VK_LEFT,   false, true,  true,  1,  false, true,   true,  false, 0,     true,  false},
+    {"RightNeverTranslated",     KD,       VK_RIGHT,  false, true,  true,  1,  false, true,   true,  false, 0,     true,  false},
+    {"UpTranslated",             KD,       VK_UP,     false, true,  true,  1,  false, true,   true,  true,  0,     true,  false},
+    {"TabTranslated",            KD,       VK_TAB,    false, true,  true,  1,  false, true,   true,  true,  0,     true,  false},
+    {"MouseMoveWithF5Value",     WM_MOUSEMOVE, VK_F5, false, true,  true,  1,  false, false,  false, false, 0,     true,  false},
+};
+// clang-format on
+
+class GameHookTable : public testing::TestWithParam<HookRow> {};
+
+TEST_P(GameHookTable, RoutesTheKey) {
+    const HookRow &row = GetParam();
+    GameRig rig;
+    if (row.gameOpened)
+        rig.StartGame();
+    else
+        Form2->Show();
+    if (!row.windowShown)
+        Form2->Hide();
+    rig.Desktop.CtrlDown = row.ctrl;
+    rig.Desktop.DialogAnswer = row.dialogAnswer;
+    rig.Engine.IsBusy = row.busy;
+
+    EXPECT_EQ(rig.Hook(row.message, row.key), row.handled);
+    EXPECT_EQ(!rig.Desktop.DialogAsked.empty(), row.dialogAsked);
+    if (!rig.Desktop.DialogAsked.empty()) {
+        EXPECT_EQ(rig.Desktop.DialogAsked.front(), Form2->WebBrowser1->Handle());
+    }
+    EXPECT_EQ(rig.Engine.Accelerators.Keys,
+              row.translated ? std::vector<WPARAM>{row.key} : std::vector<WPARAM>{});
+    EXPECT_EQ(int(rig.Engine.Navigations.size()), row.reloads);
+    if (row.reloads) {
+        EXPECT_EQ(rig.Engine.Navigations.back(), rig.Engine.Location);
+    }
+    EXPECT_EQ(Form2->Visible(), row.windowShownAfter);
+    EXPECT_EQ(Form2->TrayIcon1->Visible(), row.trayShownAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(game, GameHookTable, testing::ValuesIn(kHookRows),
+                         [](const testing::TestParamInfo<HookRow> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(GameHook, RepeatedKeysActEachTime) {
+    GameRig rig;
+    rig.StartGame();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(rig.Hook(WM_KEYDOWN, VK_F5));
+    EXPECT_EQ(rig.Engine.Navigations.size(), 3u);
+    EXPECT_EQ(rig.Engine.Accelerators.Keys, (std::vector<WPARAM>(3, VK_F5)));
+    rig.Hook(WM_KEYDOWN, VK_F9);
+    rig.Hook(WM_KEYDOWN, VK_F9);
+    rig.Hook(WM_KEYDOWN, VK_F9);
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_TRUE(Form2->TrayIcon1->Visible());
+}
+
+TEST(GameHook, TheTranslationIsAskedForUntilTheEngineOffersItThenKept) {
+    GameRig rig;
+    rig.StartGame();
+    rig.Engine.OffersActiveObject = false;
+    rig.Hook(WM_KEYDOWN, 'A');
+    rig.Hook(WM_KEYDOWN, 'B');
+    EXPECT_EQ(rig.Engine.ActiveObjectAsked, 2);
+    EXPECT_EQ(Form2->BrowserActiveObject, nullptr);
+    rig.Engine.OffersActiveObject = true;
+    rig.Hook(WM_KEYDOWN, 'C');
+    rig.Hook(WM_KEYDOWN, 'D');
+    EXPECT_EQ(rig.Engine.ActiveObjectAsked, 3);
+    EXPECT_EQ(rig.Engine.Accelerators.Keys, (std::vector<WPARAM>{'C', 'D'}));
+}
+
+TEST(GameHook, WithoutATrayF9SendsTheWindowToTheTaskBar) {
+    GameRig rig;
+    rig.StartGame();
+    rig.Desktop.TrayHost = false;
+    EXPECT_TRUE(rig.Hook(WM_KEYDOWN, VK_F9));
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_FALSE(Form2->TrayIcon1->Visible());
+    EXPECT_EQ(rig.PeerOfForm2()->Minimized, 1);
+}
+
+TEST(GameHook, StartingAGameInstallsTheHook) {
+    GameRig rig;
+    Application->OnMessage = nullptr;
+    Form2->StartGameUrl(83, "http://game.example/");
+    EXPECT_TRUE(Application->OnMessage);
+    Application->OnMessage = nullptr;
+    TWebRequest r;
+    r.Url = "http://game.example/";
+    Form2->StartGameRequest(83, r);
+    EXPECT_TRUE(Application->OnMessage);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus, tray icon and exit.
+
+TEST(GameCommands, MenusHaveTheirCaptionsAndShortcuts) {
+    GameRig rig;
+    std::vector<std::string> captions;
+    for (TMenuItem *i : Form2->PopupMenu1->Items)
+        captions.push_back(i->Caption + "|" + ShortCutToText(i->ShortCut));
+    EXPECT_EQ(captions, (std::vector<std::string>{"刷新|F5", "隐藏/显示|F9", "清理缓存|",
+                                                  "重置窗口|", "退出|"}));
+    captions.clear();
+    for (TMenuItem *i : Form2->PopupMenu2->Items)
+        captions.push_back(i->Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"退出", "打开"}));
+    EXPECT_EQ(Form2->TrayIcon1->PopupMenu, Form2->PopupMenu2);
+    EXPECT_FALSE(Form2->TrayIcon1->Visible());
+}
+
+TEST(GameCommands, Channel974TakesTraditionalCaptionsOnlyWhenStartedByRequest) {
+    {
+        GameRig rig;
+        Form2->StartGameUrl(974, "http://game.example/");
+        EXPECT_EQ(Form2->N2->Caption, "隐藏/显示");
+        EXPECT_EQ(Form2->N3->Caption, "清理缓存");
+        EXPECT_EQ(Form2->N7->Caption, "打开");
+    }
+    GameRig rig;
+    TWebRequest r;
+    r.Url = "http://game.example/";
+    Form2->StartGameRequest(974, r);
+    std::vector<std::string> captions;
+    for (TMenuItem *i :
+         {Form2->N1, Form2->N2, Form2->N3, Form2->N4, Form2->N5, Form2->N6, Form2->N7})
+        captions.push_back(i->Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"刷新", "隱藏/顯示", "清理快取", "重置窗口",
+                                                  "退出", "退出", "打開"}));
+}
+
+TEST(GameCommands, MenuButtonOpensTheMenuOffTheMinimiseButton) {
+    GameRig rig;
+    rig.StartGame();
+    Form2->GraphicControl14->OnClick(Form2->GraphicControl14);
+    const TPoint min = Form2->GraphicControl13->ClientOrigin();
+    EXPECT_EQ(Form2->PopupMenu1->PopupPoint(), (TPoint{min.x - 150, min.y + 20}));
+}
+
+TEST(GameCommands, MenuItemsAndTrayClick) {
+    GameRig rig;
+    rig.StartGame();
+    Form2->N1->Click();
+    EXPECT_EQ(rig.Engine.Navigations, (std::vector<std::string>{rig.Engine.Location}));
+
+    Form2->N2->Click();
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_TRUE(Form2->TrayIcon1->Visible());
+    Form2->TrayIcon1->Click();
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_FALSE(Form2->TrayIcon1->Visible());
+
+    Form2->N2->Click();
+    Form2->N7->Click();
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_FALSE(Form2->TrayIcon1->Visible());
+
+    // A tray that goes away while the window is in it gives the window back.
+    Form2->N2->Click();
+    Form2->TrayIcon1->HostLost();
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_FALSE(Form2->TrayIcon1->Visible());
+
+    Form2->SetWindowMode(smMaximized);
+    Form2->N4->Click();
+    EXPECT_FALSE(Form2->IsMaximized);
+}
+
+TEST(GameCommands, CleanerOpensModallyOffTheWindowsRightEdge) {
+    GameRig rig;
+    rig.StartGame();
+    Form2->SetBounds(192, 108, 1536, 864);
+    Form2->N3->Click();
+    EXPECT_EQ(Form3->Left(), 192 + 1536 - 360);
+    EXPECT_EQ(Form3->Top(), 108 + 50);
+    // The stand-in's loop closed it again, and the command came back.
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(Form3->Modal());
+}
+
+struct ExitRow {
+    const char *name;
+    int channel;
+    void (*ask)();
+    const char *text;
+};
+void PrintTo(const ExitRow &row, std::ostream *os) {
+    *os << row.name;
+}
+
+class GameExitQuestion : public testing::TestWithParam<ExitRow> {};
+
+TEST_P(GameExitQuestion, AsksOwnedByTheWindowAndNoKeepsEverything) {
+    const ExitRow &row = GetParam();
+    GameRig rig;
+    rig.StartGame(row.channel);
+    row.ask();
+    ASSERT_EQ(rig.Desktop.Boxes.size(), 1u);
+    const Box &box = rig.Desktop.Boxes[0];
+    EXPECT_EQ(box.owner, Form2);
+    EXPECT_EQ(box.text, row.text);
+    EXPECT_EQ(box.caption, "提示");
+    EXPECT_EQ(box.type, MB_YESNO);
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(rig.Engine.Stops, 0);
+    EXPECT_FALSE(Application->IsDestroying());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    game, GameExitQuestion,
+    testing::Values(ExitRow{"CloseButton900", 900,
+                            [] { Form2->GraphicControl11->OnClick(Form2->GraphicControl11); },
+                            "正在游戏中，确定退出？"},
+                    ExitRow{"CloseButton901", 901,
+                            [] { Form2->GraphicControl11->OnClick(Form2->GraphicControl11); },
+                            "正在遊戲中，確定退出？"},
+                    ExitRow{"MenuExit", 83, [] { Form2->N5->Click(); }, "正在游戏中，确定退出？"},
+                    ExitRow{"DesktopCloseRequest", 974, [] { Form2->Perform(WM_CLOSE, 0, 0); },
+                            "正在遊戲中，確定退出？"}),
+    [](const testing::TestParamInfo<ExitRow> &info) { return std::string(info.param.name); });
+
+TEST(GameExitDeathTest, YesEndsTheProcessWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GameRig rig;
+            rig.StartGame();
+            rig.Desktop.BoxAnswer = IDYES;
+            Form2->GraphicControl11->OnClick(Form2->GraphicControl11);
+            std::exit(3); // never reached
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(GameExitDeathTest, TrayExitEndsAtOnceWithoutAsking) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GameRig rig;
+            rig.StartGame();
+            Form2->N2->Click();
+            rig.Desktop.BoxAnswer = IDNO;
+            Form2->N6->Click();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace
