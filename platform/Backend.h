@@ -5,6 +5,7 @@
 
 #include "platform/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,9 @@ public:
     virtual bool IsChild(HWND parent, HWND child) = 0;
     virtual TPoint CursorPos() = 0;
     virtual void DebugOutput(const char *text) = 0;
+    // Runs work once the control's window has been drawn for the first time and the loop has
+    // caught up. A backend without windows runs it at once.
+    virtual void AfterFirstPaint(TWinControl * /*control*/, std::function<void()> work) { work(); }
 };
 
 IBackend *Backend();

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick x11-utils openbox
   weston xwayland libweston-10-dev
+  iproute2
   fonts-noto-cjk
 )
 
