@@ -34,6 +34,15 @@ std::string Resolved(const std::string &path) {
     return ec ? path : p.string();
 }
 
+// A regular file (not a link to one) with exactly these contents and permissions.
+bool AlreadyWritten(const std::string &path, std::string_view contents, mode_t mode) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 07777) != mode ||
+        st.st_uid != geteuid())
+        return false;
+    return ReadSmallFile(path) == std::string(contents);
+}
+
 bool IsDirectory(const std::string &path) {
     std::error_code ec;
     return fs::is_directory(path, ec);
@@ -129,7 +138,10 @@ bool TLinuxShell::SaveLink(TSpecialFolder folder, const std::string &linkName,
     const std::string file = *dir + "/" + linkName + ".desktop";
     // Desktops start a launcher from the desktop folder only when it is executable.
     const bool onDesktop = folder == TSpecialFolder::Desktop;
-    if (!WriteFileReplacing(file, *text, onDesktop ? 0755 : 0644))
+    const mode_t mode = onDesktop ? 0755 : 0644;
+    // An entry that is already exactly right stays as it is: flushing it to disk again at
+    // every start would cost more than everything else the shortcut needs.
+    if (!AlreadyWritten(file, *text, mode) && !WriteFileReplacing(file, *text, mode))
         return false;
     if (onDesktop)
         MarkTrusted(file, *text);
@@ -141,7 +153,7 @@ std::string TLinuxShell::ProgramIconFile(std::string_view png) {
         return {};
     const std::string dir = XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/" + FDataFolderName;
     const std::string file = dir + "/icon.png";
-    if (ReadSmallFile(file) == std::string(png))
+    if (AlreadyWritten(file, png, 0644))
         return file;
     std::error_code ec;
     if (!IsDirectory(dir)) {

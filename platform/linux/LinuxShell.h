@@ -4,8 +4,8 @@
 // Implements: the program file from /proc/self/exe; the desktop folder from the user-dirs
 // configuration (~/Desktop by default) and the applications folder under the XDG data home;
 // shortcuts as desktop entries, each written to a temporary file in its folder and renamed
-// over the old one, the desktop's copy executable; the program's icon as a PNG in its own
-// data folder.
+// over the old one (one that is already exactly right is left alone), the desktop's copy
+// executable; the program's icon as a PNG in its own data folder.
 // Does not yet: mark a desktop launcher trusted (a subclass with GIO does), localised names.
 
 #include "platform/Shell.h"
