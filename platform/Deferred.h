@@ -5,7 +5,7 @@
 
 class TWinControl;
 
-// Runs work once the control's window has been drawn for the first time and the loop has
-// nothing more urgent to do. Without a display it runs at once. An exception it raises is
-// shown like any handler's.
+// Runs work a little while after the control's window has been drawn for the first time,
+// when the loop has nothing more urgent to do. Without a display it runs at once. An exception it
+// raises is shown like any handler's.
 void RunAfterFirstPaint(TWinControl &control, std::function<void()> work);

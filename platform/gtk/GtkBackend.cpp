@@ -288,9 +288,9 @@ public:
     void AfterFirstPaint(TWinControl *control, std::function<void()> work) override;
 };
 
-// Work waiting for a window's first draw. It runs from a low-priority idle after that draw,
-// so everything the loop has queued for the window and its page goes first; should the
-// window never be drawn, a timeout runs it anyway.
+// Work waiting for a window's first draw. It runs at low priority a little while after that
+// draw, when the window's first page has had its start, so everything the loop has for the
+// window and its page goes first; should the window never be drawn, a timeout runs it anyway.
 struct TAfterPaint {
     std::function<void()> Work;
     GtkWidget *Widget = nullptr; // cleared by a weak pointer when the window goes
@@ -298,6 +298,7 @@ struct TAfterPaint {
     guint Timeout = 0;
 
     static constexpr guint kFallbackSeconds = 10;
+    static constexpr guint kSettleMilliseconds = 2000;
 
     // Called once, from the draw or from the fallback timeout.
     void Schedule() {
@@ -309,7 +310,7 @@ struct TAfterPaint {
         if (Timeout)
             g_source_remove(Timeout);
         Timeout = 0;
-        g_idle_add_full(G_PRIORITY_LOW, &TAfterPaint::Run, this, nullptr);
+        g_timeout_add_full(G_PRIORITY_LOW, kSettleMilliseconds, &TAfterPaint::Run, this, nullptr);
     }
     static gboolean Run(gpointer data) {
         auto *self = static_cast<TAfterPaint *>(data);

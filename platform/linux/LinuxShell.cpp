@@ -84,7 +84,10 @@ bool WriteFileReplacing(const std::string &path, std::string_view contents, mode
         if (ok)
             done += std::size_t(n);
     }
-    ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    // No fsync: the rename alone keeps a crash from leaving half a file, and what a power cut
+    // might lose is written again at the next start. Flushing would stall the GUI thread for
+    // as long as a busy disk takes.
+    ok = ok && fchmod(fd, mode) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
@@ -139,8 +142,8 @@ bool TLinuxShell::SaveLink(TSpecialFolder folder, const std::string &linkName,
     // Desktops start a launcher from the desktop folder only when it is executable.
     const bool onDesktop = folder == TSpecialFolder::Desktop;
     const mode_t mode = onDesktop ? 0755 : 0644;
-    // An entry that is already exactly right stays as it is: flushing it to disk again at
-    // every start would cost more than everything else the shortcut needs.
+    // An entry that is already exactly right stays as it is: the desktop would only be told
+    // about a change that is none.
     if (!AlreadyWritten(file, *text, mode) && !WriteFileReplacing(file, *text, mode))
         return false;
     if (onDesktop)

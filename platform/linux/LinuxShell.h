@@ -39,7 +39,7 @@ std::string HomeFolder();
 // An XDG base folder: the variable's value when it is an absolute path, else home + fallback.
 std::string XdgBaseFolder(const char *variable, std::string_view homeRelativeFallback);
 
-// Replaces the file at path with contents in one step: written and flushed to a temporary
-// file in the same folder, then renamed over it, so that no reader ever sees half of it.
+// Replaces the file at path with contents in one step: written to a temporary file in the
+// same folder, then renamed over it, so that no reader ever sees half of it.
 // False (and no temporary file left) when any step fails.
 bool WriteFileReplacing(const std::string &path, std::string_view contents, mode_t mode);

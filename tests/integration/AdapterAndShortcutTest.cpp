@@ -152,8 +152,9 @@ TEST(ShortcutTest, ChannelFortyMakesNoShortcut) {
         gui::LauncherProcess launcher(40, server.ProxyUrl(), {}, home);
         ASSERT_TRUE(gui::WaitForLauncher()) << launcher.Stderr();
         ASSERT_TRUE(server.WaitForPath("/log?loaded=1", 60s)) << launcher.Stderr();
-        // Channel 83 has its shortcut by now in the test above; give 40 as long again.
-        gui::Pump(3s);
+        // The other channels write theirs a couple of seconds after the window shows; give
+        // channel 40 more than that.
+        gui::Pump(6s);
     }
     EXPECT_TRUE(fs::is_empty(fs::path(home) / "Desktop"));
     EXPECT_FALSE(fs::exists(fs::path(home) / "data/applications"));
