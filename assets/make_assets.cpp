@@ -1345,5 +1345,10 @@ int main(int argc, char **argv) {
     }
 
     ok &= Render(dir + "/tray.png", 16, 16, true, TrayIcon);
+    // The program's icon for desktop shortcuts and menus: the tray emblem, drawn large.
+    ok &= Render(dir + "/icon.png", 128, 128, true, [](cairo_t *cr) {
+        cairo_scale(cr, 8, 8);
+        TrayIcon(cr);
+    });
     return ok ? 0 : 1;
 }

@@ -1,10 +1,16 @@
 #include "launcher/EnterForm.h"
 
+#include "assets/Assets.h"
 #include "controls/PageScripts.h"
 #include "game/GameForm.h"
+#include "launcher/AdapterAddress.h"
 #include "launcher/ChannelTable.h"
 #include "launcher/HandOff.h"
 #include "launcher/LauncherRules.h"
+#include "launcher/Shortcuts.h"
+#include "platform/Deferred.h"
+#include "platform/Network.h"
+#include "platform/Shell.h"
 #include "platform/Windows.h"
 
 int ChannelId = 0;
@@ -29,7 +35,8 @@ void TForm1::FormCreate(TObject *) {
         Edit1->Show();
         Button1->Show();
     } else {
-        std::string start = StartPageAddress(ChannelId, kDefaultAdapterText);
+        // Channel 17's address ends in the adapter text; no other channel asks for it.
+        std::string start = StartPageWithAdapterText(ChannelId, NetworkAdapters());
         if (!start.empty()) {
             WebBrowser1->Navigate(start);
             // The task bar shows the caption, since the window has no title bar.
@@ -37,6 +44,26 @@ void TForm1::FormCreate(TObject *) {
                 SetCaption("Tarvo");
         }
     }
+    // The shortcut is made at every start, but writing files must not hold up the login
+    // page: it waits until the window has been drawn and the loop has caught up.
+    if (ChannelId != 40)
+        RunAfterFirstPaint(*this, [this] { MakeShortcuts(); });
+}
+
+std::string TForm1::GetOneMac(unsigned Lana) {
+    INetworkAdapters *adapters = NetworkAdapters();
+    return adapters ? ::GetOneMac(*adapters, Lana) : std::string();
+}
+
+void TForm1::MakeShortcuts() {
+    if (IShell *shell = Shell())
+        ::MakeShortcuts(*shell, FindAsset("icon.png"));
+}
+
+bool TForm1::WriteShortcut(const std::string &Target, TSpecialFolder Folder,
+                           const std::string &LinkName) {
+    IShell *shell = Shell();
+    return shell && ::WriteShortcut(*shell, Target, Folder, LinkName, FindAsset("icon.png"));
 }
 
 void TForm1::AEMessage(MSG &Msg, bool &Handled) {

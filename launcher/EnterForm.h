@@ -2,10 +2,11 @@
 // The launcher window: the operator's login page in a shaped, borderless window, with the
 // portal and close buttons above it and, in manual mode, an address box.
 
-#include "launcher/ChannelTable.h"
-#include "controls/WebBrowser.h"
 #include "controls/MyImage.h"
+#include "controls/WebBrowser.h"
+#include "launcher/ChannelTable.h"
 #include "platform/Forms.h"
+#include "platform/Shell.h"
 #include "platform/StdCtrls.h"
 
 // Launcher state, process-wide and written only on the GUI thread.
@@ -50,6 +51,15 @@ public:
     void WebBrowser1DownloadComplete(TObject *Sender);
     void WebBrowser1TitleChange(TObject *Sender, const std::string &Text);
     void WebBrowser1Enter(TObject *Sender);
+
+    // The adapter text of one adapter (channel 17's start page).
+    std::string GetOneMac(unsigned Lana);
+    // The desktop shortcut and menu entry for the program file, made at every start.
+    void MakeShortcuts();
+    // False when the folder cannot be resolved (nothing written); true otherwise, whether or
+    // not the shortcut could be saved.
+    bool WriteShortcut(const std::string &Target, TSpecialFolder Folder,
+                       const std::string &LinkName);
 
     void GraphicControl11Click(TObject *Sender);
     void GraphicControl1Click(TObject *Sender);

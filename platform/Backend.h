@@ -5,6 +5,7 @@
 
 #include "platform/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,9 @@ public:
                            UINT type);
     // The dialog-message processing of a window for a queued message (see IsDialogMessage).
     virtual int IsDialogMessage(HWND /*dialog*/, MSG & /*msg*/) { return 0; }
+    // Runs work once the control's window has been drawn for the first time and the loop has
+    // caught up. A backend without windows runs it at once.
+    virtual void AfterFirstPaint(TWinControl * /*control*/, std::function<void()> work) { work(); }
 };
 
 IBackend *Backend();

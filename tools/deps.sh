@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
   openbox trayer dbus-daemon libx11-dev
   weston xwayland libweston-10-dev
+  iproute2
   fonts-noto-cjk
 )
 

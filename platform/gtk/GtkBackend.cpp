@@ -4,6 +4,7 @@
 #include "platform/gtk/BackendChoice.h"
 #include "platform/gtk/GtkCommands.h"
 #include "platform/gtk/GtkPeers.h"
+#include "platform/gtk/GtkShell.h"
 #include "platform/gtk/WebKitUrlCache.h"
 
 #include <cctype>
@@ -299,7 +300,65 @@ public:
         std::fprintf(stderr, "%s\n", text);
         std::fflush(stderr);
     }
+
+    void AfterFirstPaint(TWinControl *control, std::function<void()> work) override;
 };
+
+// Work waiting for a window's first draw. It runs at low priority a little while after that
+// draw, when the window's first page has had its start, so everything the loop has for the
+// window and its page goes first; should the window never be drawn, a timeout runs it anyway.
+struct TAfterPaint {
+    std::function<void()> Work;
+    GtkWidget *Widget = nullptr; // cleared by a weak pointer when the window goes
+    gulong DrawHandler = 0;
+    guint Timeout = 0;
+
+    static constexpr guint kFallbackSeconds = 10;
+    static constexpr guint kSettleMilliseconds = 2000;
+
+    // Called once, from the draw or from the fallback timeout.
+    void Schedule() {
+        if (Widget) {
+            g_signal_handler_disconnect(Widget, DrawHandler);
+            g_object_remove_weak_pointer(G_OBJECT(Widget), reinterpret_cast<gpointer *>(&Widget));
+            Widget = nullptr;
+        }
+        if (Timeout)
+            g_source_remove(Timeout);
+        Timeout = 0;
+        g_timeout_add_full(G_PRIORITY_LOW, kSettleMilliseconds, &TAfterPaint::Run, this, nullptr);
+    }
+    static gboolean Run(gpointer data) {
+        auto *self = static_cast<TAfterPaint *>(data);
+        Application->SafeCall(self->Work);
+        delete self;
+        return G_SOURCE_REMOVE;
+    }
+    static gboolean OnDraw(GtkWidget *, cairo_t *, gpointer data) {
+        static_cast<TAfterPaint *>(data)->Schedule();
+        return FALSE;
+    }
+    static gboolean OnTimeout(gpointer data) {
+        auto *self = static_cast<TAfterPaint *>(data);
+        self->Timeout = 0;
+        self->Schedule();
+        return G_SOURCE_REMOVE;
+    }
+};
+
+void TGtkBackend::AfterFirstPaint(TWinControl *control, std::function<void()> work) {
+    auto *job = new TAfterPaint{std::move(work)};
+    GtkWidget *w = OuterOf(control);
+    if (!w) {
+        job->Schedule();
+        return;
+    }
+    job->Widget = w;
+    g_object_add_weak_pointer(G_OBJECT(w), reinterpret_cast<gpointer *>(&job->Widget));
+    job->DrawHandler = g_signal_connect_after(w, "draw", G_CALLBACK(&TAfterPaint::OnDraw), job);
+    job->Timeout =
+        g_timeout_add_seconds(TAfterPaint::kFallbackSeconds, &TAfterPaint::OnTimeout, job);
+}
 
 TGtkBackend gBackend;
 
@@ -339,5 +398,6 @@ bool InstallGtkBackend(const TGtkBackendOptions &options) {
     gdk_event_handler_set(EventHook, nullptr, nullptr);
     SetBackend(&gBackend);
     InstallWebKitUrlCache();
+    InstallGtkDesktopServices(options.ProfileName);
     return true;
 }

@@ -10,7 +10,9 @@
 // the work area, key state and window ancestry; check boxes and list boxes; dialog frames
 // (title bar with a close box only, fixed size, the client area as the form's bounds),
 // modal forms kept in front of the window that opened them, tab order, design fonts and
-// form cursors; the URL cache over the engine's website data (WebKitUrlCache.h). X11 is
+// form cursors; the URL cache over the engine's website data (WebKitUrlCache.h); work held
+// back until a window's first draw; the desktop shell and network-adapter services
+// (GtkShell.h). X11 is
 // taken first wherever an X server is reachable (XWayland too); under a compositor the
 // colour key is also drawn as an alpha channel; backing surfaces follow the screen's scale.
 // Every browser control's view shares the first view's web process, each with its own

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 using namespace std::chrono_literals;
 
@@ -126,10 +127,12 @@ TEST(HandOffTest, ChannelSeventeenHandsTheMarkerOverOnlyOnceTheEngineGivesUpOnIt
     auto game = GameRequests(server).front();
     EXPECT_EQ(game.Method, "GET");
     EXPECT_EQ(game.QueryParam("n"), "17");
-    // Channel 17's start page carries the default adapter text.
+    // Channel 17's start page carries an adapter text: this machine's first adapter address,
+    // or the ten zeros where it has none (the exact values are the adapter tests' business).
     bool sawMac = false;
     for (const auto &r : server.Requests())
-        sawMac = sawMac || r.Url.find("mac=0000000000") != std::string::npos;
+        if (auto mac = r.QueryParam("mac"))
+            sawMac = sawMac || std::regex_match(*mac, std::regex("[0-9A-F]{12}|0{10}"));
     EXPECT_TRUE(sawMac);
     EXPECT_TRUE(gui::WaitUntil([] { return GameVisible() && !LauncherVisible(); }, 10s));
 }

@@ -1,0 +1,35 @@
+#pragma once
+// What the launcher's desktop shortcut is called and when it is made, as plain functions.
+
+#include "platform/Shell.h"
+
+#include <string>
+#include <string_view>
+
+// The tooltip of the shortcut: the game's name.
+inline constexpr const char *kShortcutDescription = "Tarvessa";
+
+struct TShortcutNames {
+    // The program file's name less a three-letter extension ("Launcher.exe" gives
+    // "Launcher"; "tarvessa-launcher" stays whole), at most 200 characters and never so long
+    // that the shortcut file's name would not fit the file system.
+    std::string LinkName;
+    // The program path up to its last slash ("/" for a program in the root folder).
+    std::string ProgramFolder;
+};
+
+TShortcutNames ShortcutNames(std::string_view programPath);
+
+// Whether two folder paths name the same folder, letter case counting; trailing slashes,
+// doubled slashes and "." parts do not matter.
+bool SameFolder(std::string_view a, std::string_view b);
+
+// Writes one shortcut to the program into the folder, with the program's icon. False when the
+// folder cannot be resolved (nothing written); true otherwise, whether or not the shortcut
+// could be saved: a failure leaves the folder as it was.
+bool WriteShortcut(IShell &shell, const std::string &target, TSpecialFolder folder,
+                   const std::string &linkName, std::string_view iconPng);
+
+// The desktop shortcut and the menu entry for the running program, unless it lies in the
+// desktop folder itself. Every failure is silent.
+void MakeShortcuts(IShell &shell, std::string_view iconPng);

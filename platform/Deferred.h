@@ -1,0 +1,11 @@
+#pragma once
+// Work that need not hold up what the user is waiting for.
+
+#include <functional>
+
+class TWinControl;
+
+// Runs work a little while after the control's window has been drawn for the first time,
+// when the loop has nothing more urgent to do. Without a display it runs at once. An exception it
+// raises is shown like any handler's.
+void RunAfterFirstPaint(TWinControl &control, std::function<void()> work);
