@@ -3,13 +3,35 @@
 
 #include "assets/Assets.h"
 #include "controls/MyImage.h"
+#include "platform/Backend.h"
 #include "platform/Graphics.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
-inline void LoadPicture(TBitmap &bitmap, std::string_view name) {
-    bitmap.LoadFromPng(FindAsset(name));
+// Decodes a picture compiled into the program. A picture an operator left out of the artwork,
+// or one that is not a PNG this program can decode, leaves the bitmap empty and says so on
+// standard error: the control then shows its own colour and the window stays usable. Without
+// a backend (tests with no display) nothing decodes, and that is not worth a message.
+inline bool LoadPicture(TBitmap &bitmap, std::string_view name) {
+    const std::string_view bytes = FindAsset(name);
+    if (bytes.empty()) {
+        std::fprintf(stderr,
+                     "tarvessa-launcher: picture \"%.*s\" is missing from this build's "
+                     "artwork (assets/png/); the window goes on without it\n",
+                     int(name.size()), name.data());
+        return false;
+    }
+    if (!bitmap.LoadFromPng(bytes)) {
+        if (Backend())
+            std::fprintf(stderr,
+                         "tarvessa-launcher: picture \"%.*s\" cannot be read (not a PNG image "
+                         "or damaged); the window goes on without it\n",
+                         int(name.size()), name.data());
+        return false;
+    }
+    return true;
 }
 
 // A skin button's pictures, "<prefix>_normal.png" and "<prefix>_over.png". Pressed looks like

@@ -5,6 +5,7 @@
 #include "launcher/ChannelTable.h"
 #include "launcher/HandOff.h"
 #include "launcher/LauncherRules.h"
+#include "launcher/VersionHint.h"
 #include "platform/Windows.h"
 
 int ChannelId = 0;
@@ -17,6 +18,7 @@ TForm1::TForm1(TComponent *Owner, int Channel) : TForm(Owner) {
     ChannelId = Channel;
     FirstBlankPage = true;
     GameStarted = false;
+    Label1->Hint = VersionHint(TARVESSA_VERSION, ChannelId);
 }
 
 void TForm1::FormCreate(TObject *) {

@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils openbox
   weston xwayland libweston-10-dev
   fonts-noto-cjk
+  dpkg-dev lintian appstream desktop-file-utils debootstrap x11-apps
 )
 
 missing=()

@@ -12,7 +12,9 @@
 // modal forms kept in front of the window that opened them, tab order, design fonts and
 // form cursors; the URL cache over the engine's website data (WebKitUrlCache.h). X11 is
 // taken first wherever an X server is reachable (XWayland too); under a compositor the
-// colour key is also drawn as an alpha channel; backing surfaces follow the screen's scale.
+// colour key is also drawn as an alpha channel; backing surfaces follow the screen's scale;
+// tooltips from control hints; the program's window class and icon name, with icons found
+// next to the installed program.
 // Does not yet: popup menus, tray icons; place windows in a Wayland session without
 // XWayland (the protocol gives clients no positions).
 //
@@ -21,6 +23,9 @@
 #include <string>
 
 struct TGtkBackendOptions {
+    // The program's name for the desktop: window class, application id and icon name, the
+    // same as the installed desktop entry and icon.
+    std::string AppId = "tarvessa-launcher";
     // Folder name under the user's data and cache homes for cookies, cache and storage.
     std::string ProfileName = "tarvessa-launcher";
     // An HTTP proxy for every web request ("http://127.0.0.1:PORT"); empty for the
