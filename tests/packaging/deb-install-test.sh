@@ -4,7 +4,7 @@
 # is left. The root is unpacked from a cached debootstrap archive for every run; the launcher's
 # dependencies come in through apt from the package's own Depends.
 #
-#   deb-install-test.sh PACKAGE_DIR ARTIFACTS_DIR CACHE_DIR
+#   deb-install-test.sh PACKAGE_DIR ARTIFACTS_DIR CACHE_DIR SOURCE_DIR
 #
 # Skipped, with the reason, where this machine cannot make or enter such a root.
 set -euo pipefail
@@ -16,6 +16,8 @@ artifacts=$2
 cache=$3
 mkdir -p "$artifacts"
 
+# The close button's picture, as the window must show it.
+close_px=$(pixel_of "$4/assets/png/close_normal.png" 18 18)
 deb=$(ls "$pkgdir"/tarvessa-launcher_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || fail "no package in $pkgdir (the package test makes it)"
 
@@ -50,6 +52,9 @@ cat >"$work/inside.sh" <<EOF
 set -euo pipefail
 root="$root"
 mount --make-rprivate /
+# The root must be a mount point of its own: the web engine's sandbox (bubblewrap) remounts "/"
+# inside it, as it does on a real machine.
+mount --bind "\$root" "\$root"
 mount -t proc proc "\$root/proc"
 mount --rbind /dev "\$root/dev"
 mount -t tmpfs tmpfs "\$root/dev/shm"
@@ -66,25 +71,36 @@ snapshot() {
 }
 
 in_root apt-get -q update >"$work/apt-update.log" 2>&1 || { cat "$work/apt-update.log"; exit 3; }
-snapshot >"$work/before"
-echo "== apt-get install $pkg_in_root"
+echo "== apt-get install $pkg_in_root (with its dependencies, into a fresh root)"
 in_root apt-get install -y -q --no-install-recommends "$pkg_in_root" >"$work/apt-install.log" 2>&1 ||
   { tail -30 "$work/apt-install.log"; exit 4; }
-grep -E "^(Setting up|Get:)" "$work/apt-install.log" | wc -l | sed 's/^/packages fetched or set up: /'
+grep -c "^Setting up" "$work/apt-install.log" | sed 's/^/packages set up: /'
+# The dependencies' own set-up leaves files of theirs (users, machine id, caches), so what the
+# launcher's package leaves is measured from a root that has the dependencies but never had
+# the package: remove it, take stock, and install it again.
+in_root apt-get purge -y -q tarvessa-launcher >"$work/apt-purge-first.log" 2>&1 ||
+  { tail -30 "$work/apt-purge-first.log"; exit 6; }
+snapshot >"$work/before"
+in_root apt-get install -y -q --no-install-recommends "$pkg_in_root" >"$work/apt-reinstall.log" 2>&1 ||
+  { tail -30 "$work/apt-reinstall.log"; exit 4; }
 in_root dpkg -L tarvessa-launcher >"$work/owned"
 in_root dpkg-query -W -f='\${Status} \${Version}\n' tarvessa-launcher
 
-echo "== starting /usr/bin/tarvessa-launcher in the root, network: loopback only"
+echo "== starting /usr/games/tarvessa-launcher in the root, network: loopback only"
 unshare -n chroot "\$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \\
   HOME=/home/player XDG_RUNTIME_DIR=/tmp \\
   xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \\
-  bash /tmp/look.sh /usr/bin/tarvessa-launcher /tmp/out || exit 5
+  bash /tmp/look.sh /usr/games/tarvessa-launcher /tmp/out || exit 5
 
-echo "== apt-get purge --autoremove tarvessa-launcher"
-in_root apt-get purge -y -q --autoremove tarvessa-launcher >"$work/apt-purge.log" 2>&1 ||
+echo "== apt-get purge tarvessa-launcher"
+in_root apt-get purge -y -q tarvessa-launcher >"$work/apt-purge.log" 2>&1 ||
   { tail -30 "$work/apt-purge.log"; exit 6; }
 snapshot >"$work/after"
 if in_root dpkg-query -W -f='\${Status}' tarvessa-launcher >"$work/status-after" 2>/dev/null; then :; fi
+# And the dependencies it pulled in go again with it.
+in_root apt-get autoremove --purge -y -q >"$work/apt-autoremove.log" 2>&1 ||
+  { tail -30 "$work/apt-autoremove.log"; exit 6; }
+grep -c "^Removing" "$work/apt-autoremove.log" | sed 's/^/dependencies removed again: /'
 EOF
 
 if ! unshare -m true 2>/dev/null; then
@@ -108,8 +124,9 @@ out="$root/tmp/out"
 convert "$out/screen.xwd" "$artifacts/deb-installed-launcher.png"
 win_x=$(awk '/Absolute upper-left X/ {print $4}' "$out/window")
 win_y=$(awk '/Absolute upper-left Y/ {print $4}' "$out/window")
-got=$(pixel_of "$artifacts/deb-installed-launcher.png" $((win_x + 700)) $((win_y + 120)))
-same_colour "$got" "224,138,37" || fail "the launcher's background picture is not shown (got $got)"
+# The close button's picture where the window shows it.
+got=$(pixel_of "$artifacts/deb-installed-launcher.png" $((win_x + 1050 + 18)) $((win_y + 60 + 18)))
+same_colour "$got" "$close_px" || fail "the close button shows $got where its picture has $close_px"
 grep -q '"tarvessa-launcher"' "$out/wm_class" || fail "window class: $(cat "$out/wm_class")"
 grep -q "not found" "$out/wm_icon" && fail "the window has no icon from the installed theme"
 

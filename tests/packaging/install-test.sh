@@ -30,12 +30,12 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
 }
 
 # What an install holds.
-for f in bin/tarvessa-launcher share/applications/tarvessa-launcher.desktop \
+for f in games/tarvessa-launcher share/applications/tarvessa-launcher.desktop \
   share/metainfo/org.example.tarvessa.launcher.metainfo.xml share/man/man6/tarvessa-launcher.6.gz \
   share/doc/tarvessa-launcher/copyright share/doc/tarvessa-launcher/changelog.gz; do
   [ -f "$prefix/$f" ] || fail "the install lacks $f"
 done
-[ -x "$prefix/bin/tarvessa-launcher" ] || fail "the installed program is not executable"
+[ -x "$prefix/games/tarvessa-launcher" ] || fail "the installed program is not executable"
 for size in 16 22 24 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/tarvessa-launcher.png"
   [ -f "$icon" ] || fail "no ${size}x${size} icon in the hicolor theme"
@@ -43,15 +43,20 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
 done
 # The program names the channel it serves, readable without a display.
-grep -qa "tarvessa-launcher 1.1.5.05+ch83, channel 83" "$prefix/bin/tarvessa-launcher" ||
+grep -qa "tarvessa-launcher 1.1.5.05+ch83, channel 83" "$prefix/games/tarvessa-launcher" ||
   fail "the installed program does not carry its version and channel"
-# Nothing installed refers back to the folders it was built from.
-if grep -rlaF -e "$src/" -e "$build/" "$prefix" >"$work/refs"; then
+# Nothing installed refers back to the folders it was built from (the debugging information
+# names the source files, which is what a debugger wants and nothing the program loads).
+objcopy --strip-debug "$prefix/games/tarvessa-launcher" "$work/program-without-debug"
+if grep -rlaF -e "$src/" -e "$build/" "$work/program-without-debug" "$prefix/share" >"$work/refs"; then
   fail "installed files refer to the source or build folder: $(cat "$work/refs")"
 fi
 
-# The close button's picture, as the window must show it (read before the source is hidden).
+# The close button's picture, and a plain stretch of the background picture (stretched to the
+# window's 1134 pixels), as the window must show them; read before the source is hidden.
 close_px=$(pixel_of "$src/assets/png/close_normal.png" 18 18)
+background_width=$(identify -format '%w' "$src/assets/png/launcher_background.png")
+background_px=$(pixel_of "$src/assets/png/launcher_background.png" $((60 * background_width / 1134)) 300)
 
 cat >"$work/hover.sh" <<'EOF'
 # Rests the pointer on the version label and keeps a screenshot with its tooltip.
@@ -72,15 +77,17 @@ EOF
 cat >"$work/inside.sh" <<EOF
 set -eu
 mount --make-rprivate /
-mount -t tmpfs -o size=1m tarvessa-hidden "$src"
-mount -t tmpfs -o size=1m tarvessa-hidden "$build"
-[ -z "\$(ls -A "$src")" ] && [ -z "\$(ls -A "$build")" ]
+# The deeper folder first: a build folder inside the source folder is hidden before its parent.
+for dir in \$(printf '%s\n' "$src" "$build" | awk '{ print length, \$0 }' | sort -rn | cut -d' ' -f2-); do
+  mount -t tmpfs -o size=1m tarvessa-hidden "\$dir"
+done
+[ ! -e "$src/CMakeLists.txt" ] && [ ! -e "$build/CMakeCache.txt" ]
 cd /
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_DIRS=/usr/share OUT="$work/out"
 mkdir -p "\$HOME"
 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
-  bash "$here/look.sh" "$prefix/bin/tarvessa-launcher" "$work/out" "$work/hover.sh"
+  bash "$here/look.sh" "$prefix/games/tarvessa-launcher" "$work/out" "$work/hover.sh"
 EOF
 # look.sh lives in the source folder, which is about to be hidden: run copies.
 cp "$here/look.sh" "$work/look.sh"
@@ -100,8 +107,8 @@ win_y=$(awk '/Absolute upper-left Y/ {print $4}' "$out/window")
 got=$(pixel_of "$artifacts/installed-launcher.png" $((win_x + 1050 + 18)) $((win_y + 60 + 18)))
 same_colour "$got" "$close_px" || fail "the close button shows $got where its picture has $close_px"
 # The background picture, not the plain face the window falls back to without it.
-got=$(pixel_of "$artifacts/installed-launcher.png" $((win_x + 700)) $((win_y + 120)))
-same_colour "$got" "224,138,37" || fail "the background picture is not shown (got $got)"
+got=$(pixel_of "$artifacts/installed-launcher.png" $((win_x + 60)) $((win_y + 300)))
+same_colour "$got" "$background_px" || fail "the background shows $got where its picture has $background_px"
 
 grep -q '"tarvessa-launcher"' "$out/wm_class" ||
   fail "window class $(cat "$out/wm_class") does not match the desktop entry"

@@ -26,14 +26,16 @@ deb="$out/tarvessa-launcher_1.1.5.05+ch83_amd64.deb"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tarvessa-launcher ] || fail "package name $(field Package)"
 [ "$(field Version)" = 1.1.5.05+ch83 ] || fail "package version $(field Version)"
-field Description | grep -q "channel 83" || fail "the description does not name the channel"
+description=$(field Description)
+case "$description" in *"channel 83"*) ;; *) fail "the description does not name the channel: $description" ;; esac
 depends=$(field Depends)
 echo "Depends: $depends"
 # dpkg-shlibdeps writes versioned dependencies on the libraries' packages.
 for lib in libc6 libgtk-3-0 libwebkit2gtk-4.1-0 libstdc++6; do
-  echo "$depends" | grep -qE "(^|, )$lib \(>= " || fail "Depends lacks a derived dependency on $lib"
+  [[ ", $depends" == *", $lib (>= "* ]] || fail "Depends lacks a derived dependency on $lib"
 done
-dpkg-deb -c "$deb" | grep -q "./usr/bin/tarvessa-launcher$" || fail "the program is not in /usr/bin"
+contents=$(dpkg-deb -c "$deb")
+grep -q "\./usr/games/tarvessa-launcher$" <<<"$contents" || fail "the program is not in /usr/games"
 
 lintian --version
 if ! lintian --fail-on error --display-info "$deb" >"$out/lintian.txt" 2>&1; then
