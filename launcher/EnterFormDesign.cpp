@@ -41,7 +41,7 @@ void TForm1::LoadDesign() {
     // Without its background the window would be all colour key, that is see-through and
     // impossible to drag; a plain dark face keeps it visible and movable.
     if (!LoadPicture(Image1->Picture, "launcher_background.png"))
-        Image1->Picture.SetSize(1, 1, RGBColor(0x24, 0x16, 0x0c));
+        Image1->Picture.SetSize(Image1->Width(), Image1->Height(), RGBColor(0x24, 0x16, 0x0c));
     Image1->OnClick = [this](TObject *s) { Image1Click(s); };
     Image1->SetParent(this);
 
