@@ -55,10 +55,6 @@ void TGraphicControl1::MouseUp(TMouseButton Button, TShiftState, int X, int Y) {
     drawBmp(SkinOver);
     if (Button != TMouseButton::mbLeft || !OnClick)
         return;
-    // A button whose normal picture is missing from the artwork still clicks over its own
-    // area, so a broken skin never leaves the player without the button.
-    const bool inside = SkinNormal.Empty() ? X >= 0 && X <= Width() && Y >= 0 && Y <= Height()
-                                           : ReleaseClicks(Button, X, Y, SkinNormal);
-    if (inside)
+    if (ReleaseClicks(Button, X, Y, SkinNormal))
         OnClick(this);
 }

@@ -35,11 +35,21 @@ inline bool LoadPicture(TBitmap &bitmap, std::string_view name) {
 }
 
 // A skin button's pictures, "<prefix>_normal.png" and "<prefix>_over.png". Pressed looks like
-// normal: the button lights up under the mouse and settles while it is held.
+// normal: the button lights up under the mouse and settles while it is held. A button clicks
+// only over its normal picture, so a missing one is replaced by the hover picture, or by a
+// plain face the size of the button (set its bounds first): it stays visible and clickable.
 inline void LoadButtonSkins(TGraphicControl1 &button, const std::string &prefix) {
     TBitmap normal, over;
-    LoadPicture(normal, prefix + "_normal.png");
-    LoadPicture(over, prefix + "_over.png");
+    const bool haveNormal = LoadPicture(normal, prefix + "_normal.png");
+    const bool haveOver = LoadPicture(over, prefix + "_over.png");
+    if (!haveNormal && Backend()) {
+        if (haveOver)
+            normal.Assign(over);
+        else
+            normal.SetSize(button.Width(), button.Height(), RGBColor(0x5a, 0x3c, 0x1e));
+    }
+    if (!haveOver && haveNormal)
+        over.Assign(normal);
     button.SetSkinNormal(&normal);
     button.SetSkinOver(&over);
     button.SetSkinDown(&normal);

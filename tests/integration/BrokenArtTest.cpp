@@ -36,7 +36,7 @@ TEST(BrokenArtTest, MissingAndDamagedPicturesAreNamedAndTheWindowStaysUsable) {
     // see-through, so it can still be seen and dragged.
     EXPECT_EQ(gui::ScreenPixel(w->g.x + 700, w->g.y + 120), (std::vector<int>{0x24, 0x16, 0x0c}));
 
-    // The close button works without its normal picture.
+    // The close button works without its normal picture: it shows its hover picture instead.
     gui::ClickAt(w->g.x + 1050 + 18, w->g.y + 60 + 18);
     int status = -1;
     ASSERT_TRUE(launcher.WaitExit(20s, &status)) << launcher.Stderr();

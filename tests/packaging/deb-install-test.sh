@@ -41,10 +41,11 @@ deb http://deb.debian.org/debian bookworm-updates main
 deb http://deb.debian.org/debian-security bookworm-security main
 EOF
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-# The player is an ordinary user, as on a real machine.
-chroot "$root" useradd --create-home --user-group --shell /bin/bash player
+# The player's home. The program runs as root there: inside a chroot the kernel refuses the
+# user namespace that the web engine's sandbox needs for an ordinary user, and root's sandbox
+# needs none. Its XDG folders point into the player's home, as a desktop session's would.
+mkdir -p "$root/home/player"
 mkdir -m 700 "$root/tmp/player-runtime" "$root/tmp/out"
-chroot "$root" chown player:player /tmp/player-runtime /tmp/out
 cp "$deb" "$root/tmp/"
 cp "$here/look.sh" "$root/tmp/look.sh"
 pkg_in_root="/tmp/$(basename "$deb")"
@@ -89,9 +90,10 @@ in_root apt-get install -y -q --no-install-recommends "$pkg_in_root" >"$work/apt
 in_root dpkg -L tarvessa-launcher >"$work/owned"
 in_root dpkg-query -W -f='\${Status} \${Version}\n' tarvessa-launcher
 
-echo "== starting /usr/games/tarvessa-launcher in the root as the player, network: loopback only"
-unshare -n chroot --userspec=player:player "\$root" env -i PATH=/usr/bin:/bin:/usr/games \\
-  LANG=C.UTF-8 HOME=/home/player USER=player LOGNAME=player XDG_RUNTIME_DIR=/tmp/player-runtime \\
+echo "== starting /usr/games/tarvessa-launcher in the root, network: loopback only"
+unshare -n chroot "\$root" env -i PATH=/usr/bin:/bin:/usr/games LANG=C.UTF-8 HOME=/home/player \\
+  XDG_CONFIG_HOME=/home/player/.config XDG_DATA_HOME=/home/player/.local/share \\
+  XDG_CACHE_HOME=/home/player/.cache XDG_RUNTIME_DIR=/tmp/player-runtime \\
   xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \\
   bash /tmp/look.sh /usr/games/tarvessa-launcher /tmp/out || exit 5
 
