@@ -27,6 +27,10 @@ status=$?
 set -e
 [ $status -eq 0 ] || exit $status
 mkdir -p "$cache/debs" "$cache/lists/partial"
+# The package caches are shared with other runs on this machine (other build folders): one
+# run at a time, or their apt-get calls would trip over each other's locks.
+exec 8>"$cache/.run.lock"
+flock 8
 
 work=$(mktemp -d /var/tmp/tarvessa-deb-test.XXXXXX)
 trap 'rm -rf --one-file-system "$work"' EXIT
