@@ -5,6 +5,19 @@
 #ifndef CHANNEL_ID
 #define CHANNEL_ID 83
 #endif
+#ifndef TARVESSA_VERSION
+#define TARVESSA_VERSION "0"
+#endif
+
+#define TARVESSA_TEXT2(x) #x
+#define TARVESSA_TEXT(x) TARVESSA_TEXT2(x)
+
+// What the program is, readable without a display (strings tarvessa-launcher | grep channel):
+// an operator can tell which channel a program file serves before shipping it. Players see
+// the same on the version label's tooltip.
+[[gnu::used]] static const char kBuildTag[] =
+    "tarvessa-launcher " TARVESSA_VERSION
+    "+ch" TARVESSA_TEXT(CHANNEL_ID) ", channel " TARVESSA_TEXT(CHANNEL_ID);
 
 int main() {
     return RunLauncher(LauncherOptions{CHANNEL_ID, {}});

@@ -1281,11 +1281,42 @@ void TrayIcon(cairo_t *cr) {
     cairo_fill(cr);
 }
 
+// The program's icon for the desktop's menu and task bar: the tray coin with a rim and a
+// shadow that only show at the larger sizes, drawn for each size rather than scaled, so the
+// small ones stay crisp.
+void AppIcon(cairo_t *cr, int size) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    const double c = size / 2.0, k = size / 16.0;
+    if (size >= 32) {
+        Source(cr, Hex(0x000000), 0.35);
+        cairo_arc(cr, c + k * 0.25, c + k * 0.4, c - k * 0.2, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    Source(cr, Hex(0x0a0603));
+    cairo_arc(cr, c, c, c - k * 0.3, 0, 2 * M_PI);
+    cairo_fill(cr);
+    SourcePattern(cr, Gold(k, k, size - k, size - k));
+    cairo_arc(cr, c, c, c - k * 1.1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_t *p = cairo_pattern_create_radial(c - k, c - 2 * k, k * 0.5, c, c, c - k * 2);
+    Stop(p, 0, Hex(0x6a2a12));
+    Stop(p, 1, Hex(0x240a05));
+    SourcePattern(cr, p);
+    cairo_arc(cr, c, c, c - k * 2.4, 0, 2 * M_PI);
+    cairo_fill(cr);
+    Text t(cr, "T", "DejaVu Serif", 10 * k, 0, PANGO_WEIGHT_BOLD);
+    SourcePattern(cr, Gold(0, c - 5 * k, 0, c + 5 * k));
+    t.PathCentered(cr, c, c);
+    cairo_fill(cr);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR [ICON_THEME_DIR]\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];
@@ -1350,5 +1381,16 @@ int main(int argc, char **argv) {
         cairo_scale(cr, 8, 8);
         TrayIcon(cr);
     });
+
+    // The desktop's icon theme layout: ICON_THEME_DIR/hicolor/NxN/apps/tarvessa-launcher.png.
+    if (argc == 3) {
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const std::string sized = std::string(argv[2]) + "/hicolor/" + std::to_string(size) +
+                                      "x" + std::to_string(size) + "/apps";
+            std::filesystem::create_directories(sized, ec);
+            ok &= !ec && Render(sized + "/tarvessa-launcher.png", size, size, true,
+                                [size](cairo_t *cr) { AppIcon(cr, size); });
+        }
+    }
     return ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "platform/Deferred.h"
 #include "platform/Network.h"
 #include "platform/Shell.h"
+#include "launcher/VersionHint.h"
 #include "platform/Windows.h"
 
 int ChannelId = 0;
@@ -23,6 +24,7 @@ TForm1::TForm1(TComponent *Owner, int Channel) : TForm(Owner) {
     ChannelId = Channel;
     FirstBlankPage = true;
     GameStarted = false;
+    Label1->Hint = VersionHint(TARVESSA_VERSION, ChannelId);
 }
 
 void TForm1::FormCreate(TObject *) {

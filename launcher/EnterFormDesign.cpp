@@ -38,13 +38,16 @@ void TForm1::LoadDesign() {
     Image1 = new TImage(this);
     Image1->SetBounds(0, 0, 1134, 691);
     Image1->Stretch = true;
-    LoadPicture(Image1->Picture, "launcher_background.png");
+    // Without its background the window would be all colour key, that is see-through and
+    // impossible to drag; a plain dark face keeps it visible and movable.
+    if (!LoadPicture(Image1->Picture, "launcher_background.png"))
+        Image1->Picture.SetSize(Image1->Width(), Image1->Height(), RGBColor(0x24, 0x16, 0x0c));
     Image1->OnClick = [this](TObject *s) { Image1Click(s); };
     Image1->SetParent(this);
 
     Label1 = new TLabel(this);
     Label1->SetBounds(971, 582, 80, 13);
-    Label1->SetCaption("version 1.1.5.05");
+    Label1->SetCaption("version " TARVESSA_VERSION);
     Label1->Font = TFont{"Tahoma", -11, clCream};
     Label1->Transparent = true;
     Label1->SetParent(this);

@@ -57,6 +57,9 @@ public:
     // A paint request for the control's area.
     virtual void Invalidate();
 
+    // Shown as a tooltip while the pointer rests on the control; empty for none.
+    std::string Hint;
+
     // Published pointer events, assigned by forms.
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;

@@ -35,6 +35,12 @@ void TBitmap::ReplacePixels(int width, int height, std::vector<std::uint32_t> pi
 }
 
 bool TBitmap::LoadFromPng(std::string_view bytes) {
+    // A PNG ends with its IEND chunk. Data cut short (an interrupted copy) still decodes in
+    // part, with the rest left grey, so it counts as damaged rather than as a picture.
+    static constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
+    static constexpr std::string_view kEnd = std::string_view("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    if (!bytes.starts_with(kSignature) || !bytes.ends_with(kEnd))
+        return false;
     IBackend *backend = Backend();
     return backend && backend->DecodePng(bytes, *this);
 }

@@ -12,6 +12,7 @@ PACKAGES=(
   weston xwayland libweston-10-dev
   iproute2
   fonts-noto-cjk
+  dpkg-dev lintian appstream desktop-file-utils debootstrap x11-apps
 )
 
 missing=()

@@ -393,9 +393,11 @@ bool InstallGtkBackend(const TGtkBackendOptions &options) {
     const std::string order = GdkBackendOrder(g_getenv("GDK_BACKEND"), g_getenv("DISPLAY"));
     if (!order.empty())
         gdk_set_allowed_backends(order.c_str());
+    SetProgramNameBeforeInit(options.AppId);
     if (!gtk_init_check(nullptr, nullptr))
         return false;
     gdk_event_handler_set(EventHook, nullptr, nullptr);
+    SetProgramIcon(options.AppId);
     SetBackend(&gBackend);
     InstallWebKitUrlCache();
     InstallGtkDesktopServices(options.ProfileName);

@@ -14,7 +14,9 @@
 // back until a window's first draw; the desktop shell and network-adapter services
 // (GtkShell.h). X11 is
 // taken first wherever an X server is reachable (XWayland too); under a compositor the
-// colour key is also drawn as an alpha channel; backing surfaces follow the screen's scale.
+// colour key is also drawn as an alpha channel; backing surfaces follow the screen's scale;
+// tooltips from control hints; the program's window class and icon name, with icons found
+// next to the installed program.
 // Every browser control's view shares the first view's web process, each with its own
 // script channel; the engine draws on the CPU when there is no GPU render node; hidden
 // windows are painted when they are shown, not before.
@@ -27,6 +29,9 @@
 #include <string>
 
 struct TGtkBackendOptions {
+    // The program's name for the desktop: window class, application id and icon name, the
+    // same as the installed desktop entry and icon.
+    std::string AppId = "tarvessa-launcher";
     // Folder name under the user's data and cache homes for cookies, cache and storage.
     std::string ProfileName = "tarvessa-launcher";
     // An HTTP proxy for every web request ("http://127.0.0.1:PORT"); empty for the

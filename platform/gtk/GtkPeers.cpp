@@ -221,6 +221,7 @@ TGtkPeer::TGtkPeer(TWinControl *control, GtkWidget *outer, GtkWidget *surface)
         g_signal_connect(FSurface, "leave-notify-event", G_CALLBACK(OnCrossing), this);
         g_signal_connect(FSurface, "enter-notify-event", G_CALLBACK(OnCrossing), this);
         g_signal_connect(FSurface, "notify::scale-factor", G_CALLBACK(OnScaleChanged), this);
+        ConnectHints(FSurface, control);
         gtk_widget_show(FSurface);
     }
     g_signal_connect(FOuter, "focus-in-event", G_CALLBACK(OnFocusIn), this);

@@ -116,5 +116,11 @@ void GtkBackendRememberPress(const GdkEventButton *e);
 // Starts a move asked for at the last press once the pointer has moved far enough with the
 // button held; a release first cancels it. Sees every event before it is dispatched.
 void GtkBackendPendingMove(GdkEvent *event);
+// The program's name (window class, application id) and icon name for the desktop.
+void SetProgramNameBeforeInit(const std::string &appId);
+void SetProgramIcon(const std::string &appId);
+// Tooltips for a surface: the hint of the windowless child under the pointer, else the
+// control's own.
+void ConnectHints(GtkWidget *surface, TWinControl *control);
 // Shared web context, made on first use with the backend's options.
 WebKitWebContext *SharedWebContext();
