@@ -218,9 +218,10 @@ TEST_F(GameCommandsTest, XEmbedTrayIconClickAndExit) {
     ASSERT_TRUE(p.Start());
 
     auto trayIcons = [&] {
-        // The icon is the program's small window docked in the tray.
+        // The icon is the program's small window docked in the tray; the program names its
+        // windows' class after the installed program.
         std::vector<std::string> out;
-        std::istringstream in(gui::Xdo("search --onlyvisible --class tarvessa-devhost"));
+        std::istringstream in(gui::Xdo("search --onlyvisible --class '^tarvessa-launcher$'"));
         std::string id;
         while (std::getline(in, id))
             if (auto g = gui::WindowGeometry(id); g && g->width <= 64 && g->height <= 64)
