@@ -199,10 +199,21 @@ TEST_P(SessionsTest, ColourKeyIsSeeThroughAndLetsClicksThroughWhileTheSkinDrags)
         }
         return true;
     };
+    // On the skin itself (the compass on the left) the picture replaces the desktop once the
+    // window has been drawn; a window found before its first paint shows nothing yet, and its
+    // corners would look see-through for the wrong reason.
+    const gui::Geometry skin{w->x + 143, w->y + 331, 100, 100};
+    auto skinDrawn = [&] {
+        const auto was = Pixels(before, skin), now = Pixels(after, skin);
+        int changed = 0;
+        for (std::size_t i = 0; i < now.size() && i < was.size(); ++i)
+            changed += now[i] == was[i] ? 0 : 1;
+        return now.size() == was.size() && changed > int(now.size()) * 3 / 4;
+    };
     gui::WaitUntil(
         [&] {
             after = session.Screenshot(ShotName("launcher"));
-            return cornersSeeThrough();
+            return skinDrawn() && cornersSeeThrough();
         },
         20s);
     for (const Corner &c : corners) {
@@ -212,8 +223,7 @@ TEST_P(SessionsTest, ColourKeyIsSeeThroughAndLetsClicksThroughWhileTheSkinDrags)
         EXPECT_EQ(now, was) << c.name << ": the corner is not see-through, it shows " << now[0].r
                             << "," << now[0].g << "," << now[0].b;
     }
-    // On the skin itself (the compass on the left) the picture has replaced the desktop.
-    const gui::Geometry skin{w->x + 143, w->y + 331, 100, 100};
+    // On the skin itself the picture has replaced the desktop.
     const auto was = Pixels(before, skin), now = Pixels(after, skin);
     ASSERT_EQ(now.size(), was.size());
     int changed = 0;
