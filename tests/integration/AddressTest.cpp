@@ -10,6 +10,7 @@
 #include "platform/gtk/GtkBackend.h"
 #include "tests/fixtures/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/integration/InProcessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -24,29 +25,20 @@ namespace {
 
 LoopbackServer *gServer = nullptr;
 
-class GtkEnvironment : public testing::Environment {
+// All web traffic goes to the test's loopback server.
+class GtkEnvironment : public gui::InProcessEnvironment {
 public:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tarvessa-address-test-XXXXXX";
-        FHome = mkdtemp(tmpl);
-        setenv("HOME", FHome.c_str(), 1);
-        setenv("XDG_DATA_HOME", (FHome + "/data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (FHome + "/cache").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (FHome + "/config").c_str(), 1);
+    GtkEnvironment() : InProcessEnvironment("address-test") {}
+
+protected:
+    TGtkBackendOptions BackendOptions() override {
         gServer = new LoopbackServer;
         TGtkBackendOptions o;
         o.Proxy = gServer->ProxyUrl();
-        ASSERT_TRUE(InstallGtkBackend(o)) << "no display";
+        return o;
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(FHome, ec);
-    }
-
-private:
-    std::string FHome;
 };
-const testing::Environment *const kGtk = testing::AddGlobalTestEnvironment(new GtkEnvironment);
+const auto *const kGtk = gui::AddInProcessEnvironment(new GtkEnvironment);
 
 constexpr const char *kLogin = "http://login.lanternfall.example";
 constexpr const char *kGame = "http://game.lanternfall.example";

@@ -9,6 +9,7 @@
 #include "platform/gtk/GtkBackend.h"
 #include "tests/fixtures/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/integration/InProcessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -27,33 +28,26 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GtkEnvironment : public testing::Environment {
+class GtkEnvironment : public gui::InProcessEnvironment {
 public:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tarvessa-cleaner-test-XXXXXX";
-        FHome = mkdtemp(tmpl);
-        setenv("HOME", FHome.c_str(), 1);
-        setenv("XDG_DATA_HOME", (FHome + "/data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (FHome + "/cache").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (FHome + "/config").c_str(), 1);
-        ASSERT_TRUE(InstallGtkBackend()) << "no display";
+    GtkEnvironment() : InProcessEnvironment("cleaner-test") {}
+
+protected:
+    void AfterBackend() override {
         // The dialog's frame and close box come from a window manager.
         FWm = std::atoi(gui::Run("openbox --sm-disable >/dev/null 2>&1 & echo $!").c_str());
         ASSERT_GT(FWm, 0) << "openbox did not start";
         gui::Pump(1s);
     }
-    void TearDown() override {
+    void BeforeCleanup() override {
         if (FWm > 0)
             kill(FWm, SIGTERM);
-        std::error_code ec;
-        std::filesystem::remove_all(FHome, ec);
     }
 
 private:
-    std::string FHome;
     int FWm = -1;
 };
-const testing::Environment *const kGtk = testing::AddGlobalTestEnvironment(new GtkEnvironment);
+const auto *const kGtk = gui::AddInProcessEnvironment(new GtkEnvironment);
 
 // A 1x1 GIF.
 const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00\x21\xf9\x04"

@@ -10,6 +10,7 @@
 #include "tests/fixtures/LoopbackServer.h"
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/integration/InProcessGui.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -25,30 +26,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GtkEnvironment : public testing::Environment {
+class GtkEnvironment : public gui::InProcessEnvironment {
 public:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tarvessa-keys-test-XXXXXX";
-        FHome = mkdtemp(tmpl);
-        setenv("HOME", FHome.c_str(), 1);
-        setenv("XDG_DATA_HOME", (FHome + "/data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (FHome + "/cache").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (FHome + "/config").c_str(), 1);
-        // A bus of its own without any tray on it, before anything could look for the desktop's.
-        FBus = std::make_unique<desk::SessionBus>();
-        ASSERT_TRUE(InstallGtkBackend()) << "no display";
-    }
-    void TearDown() override {
-        FBus.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(FHome, ec);
-    }
+    GtkEnvironment() : InProcessEnvironment("keys-test") {}
+
+protected:
+    // A bus of its own without any tray on it, before anything could look for the desktop's.
+    void BeforeBackend() override { FBus = std::make_unique<desk::SessionBus>(); }
+    void BeforeCleanup() override { FBus.reset(); }
 
 private:
-    std::string FHome;
     std::unique_ptr<desk::SessionBus> FBus;
 };
-const testing::Environment *const kGtk = testing::AddGlobalTestEnvironment(new GtkEnvironment);
+const auto *const kGtk = gui::AddInProcessEnvironment(new GtkEnvironment);
 
 const char *kKeyReport = "<script>document.addEventListener('keydown',function(e){"
                          "fetch('/key?k='+encodeURIComponent(e.key)+'&ctrl='+e.ctrlKey);});"

@@ -7,6 +7,7 @@
 #include "platform/gtk/GtkBackend.h"
 #include "tests/fixtures/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/integration/InProcessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +26,8 @@ namespace {
 
 // One GTK backend for the whole binary, with a home folder of its own so that the engine's
 // profile never lands in the real one.
-class GtkEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tarvessa-game-test-XXXXXX";
-        FHome = mkdtemp(tmpl);
-        setenv("HOME", FHome.c_str(), 1);
-        setenv("XDG_DATA_HOME", (FHome + "/data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (FHome + "/cache").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (FHome + "/config").c_str(), 1);
-        ASSERT_TRUE(InstallGtkBackend()) << "no display";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(FHome, ec);
-    }
-
-private:
-    std::string FHome;
-};
-const testing::Environment *const kGtk = testing::AddGlobalTestEnvironment(new GtkEnvironment);
+const auto *const kGtk =
+    gui::AddInProcessEnvironment(new gui::InProcessEnvironment("game-test"));
 
 // A game page that reports, every 150 ms, what the window did to it: compatibility mode,
 // overflow of the root element and of the body, and the body's border. Keys that reach the

@@ -7,6 +7,7 @@
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/integration/InProcessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -19,30 +20,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ScaledEnvironment : public testing::Environment {
+class ScaledEnvironment : public gui::InProcessEnvironment {
 public:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tarvessa-hidpi-test-XXXXXX";
-        FHome = mkdtemp(tmpl);
-        setenv("HOME", FHome.c_str(), 1);
-        setenv("XDG_DATA_HOME", (FHome + "/data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (FHome + "/cache").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (FHome + "/config").c_str(), 1);
+    ScaledEnvironment() : InProcessEnvironment("hidpi-test") {}
+
+protected:
+    void BeforeBackend() override {
         // For this process's game window and for the launcher processes alike.
         setenv("GDK_SCALE", "2", 1);
         unsetenv("GDK_BACKEND");
         unsetenv("WAYLAND_DISPLAY");
-        ASSERT_TRUE(InstallGtkBackend()) << "no display";
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(FHome, ec);
-    }
-
-private:
-    std::string FHome;
 };
-const testing::Environment *const kGtk = testing::AddGlobalTestEnvironment(new ScaledEnvironment);
+const auto *const kGtk = gui::AddInProcessEnvironment(new ScaledEnvironment);
 
 struct Rgb {
     int r, g, b;

@@ -10,6 +10,7 @@
 #include "platform/gtk/GtkBackend.h"
 #include "tests/fixtures/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/integration/InProcessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -30,29 +31,18 @@ namespace {
 
 bool gLoopbackOnly = false;
 
-class GtkEnvironment : public testing::Environment {
+class GtkEnvironment : public gui::InProcessEnvironment {
 public:
-    void SetUp() override {
-        // Before any thread or helper process exists, so that all of them stay inside.
+    GtkEnvironment() : InProcessEnvironment("network-test") {}
+
+protected:
+    // Before any thread or helper process exists, so that all of them stay inside.
+    void BeforeBackend() override {
         gLoopbackOnly =
             unshare(CLONE_NEWNET) == 0 && std::system("ip link set lo up 2>/dev/null") == 0;
-        char tmpl[] = "/tmp/tarvessa-network-test-XXXXXX";
-        FHome = mkdtemp(tmpl);
-        setenv("HOME", FHome.c_str(), 1);
-        setenv("XDG_DATA_HOME", (FHome + "/data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (FHome + "/cache").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (FHome + "/config").c_str(), 1);
-        ASSERT_TRUE(InstallGtkBackend()) << "no display";
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(FHome, ec);
-    }
-
-private:
-    std::string FHome;
 };
-const testing::Environment *const kGtk = testing::AddGlobalTestEnvironment(new GtkEnvironment);
+const auto *const kGtk = gui::AddInProcessEnvironment(new GtkEnvironment);
 
 // A socket on a free loopback port. Listening, it takes connections and never answers;
 // closed, the port refuses them.

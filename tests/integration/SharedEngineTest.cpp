@@ -7,6 +7,7 @@
 #include "platform/gtk/GtkBackend.h"
 #include "tests/fixtures/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/integration/InProcessGui.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +26,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GtkEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tarvessa-shared-engine-XXXXXX";
-        FHome = mkdtemp(tmpl);
-        setenv("HOME", FHome.c_str(), 1);
-        setenv("XDG_DATA_HOME", (FHome + "/data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (FHome + "/cache").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (FHome + "/config").c_str(), 1);
-        ASSERT_TRUE(InstallGtkBackend()) << "no display";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(FHome, ec);
-    }
-
-private:
-    std::string FHome;
-};
-const testing::Environment *const kGtk = testing::AddGlobalTestEnvironment(new GtkEnvironment);
+const auto *const kGtk =
+    gui::AddInProcessEnvironment(new gui::InProcessEnvironment("shared-engine"));
 
 // The web processes among this process's descendants (the sandbox puts its own processes in
 // between).

@@ -1,0 +1,48 @@
+#pragma once
+// For GUI tests whose windows live in the test process itself: a GoogleTest environment that
+// gives the whole binary a home folder of its own (HOME and the XDG data, cache and config
+// folders inside a fresh temporary folder, removed at the end) and installs the GTK backend
+// once. A binary adds one with gui::AddInProcessEnvironment, or derives from it for set-up of
+// its own around the backend.
+
+#include "platform/gtk/GtkBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace gui {
+
+class InProcessEnvironment : public testing::Environment {
+public:
+    // name: a word for the temporary folder, to tell test runs apart in /tmp.
+    explicit InProcessEnvironment(std::string name, TGtkBackendOptions options = {})
+        : FName(std::move(name)), FOptions(std::move(options)) {}
+
+    void SetUp() override;
+    void TearDown() override;
+    const std::string &Home() const { return FHome; }
+
+protected:
+    // Before the home folder and the backend exist: nothing has started a thread yet.
+    virtual void BeforeBackend() {}
+    // The options the backend is installed with.
+    virtual TGtkBackendOptions BackendOptions() { return FOptions; }
+    // After the backend is installed; an ASSERT here fails the whole binary.
+    virtual void AfterBackend() {}
+    // Before the home folder is removed.
+    virtual void BeforeCleanup() {}
+
+private:
+    std::string FName;
+    TGtkBackendOptions FOptions;
+    std::string FHome;
+};
+
+// Registers an environment with GoogleTest (which owns it) and returns it.
+template <class T> T *AddInProcessEnvironment(T *environment) {
+    testing::AddGlobalTestEnvironment(environment);
+    return environment;
+}
+
+} // namespace gui
