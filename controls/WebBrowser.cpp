@@ -1,5 +1,7 @@
 #include "controls/WebBrowser.h"
 
+#include "platform/Windows.h"
+
 TWebBrowser::TWebBrowser(TComponent *AOwner) : TWinControl(AOwner) {
     SetColor(clBlack);
 }
@@ -78,6 +80,8 @@ void TWebBrowser::BeforeNavigate(const TWebFrame &frame, TWebRequest &request, b
 }
 
 void TWebBrowser::NavigateComplete(const TWebFrame &frame, const std::string &url) {
+    if (frame.IsTop && url != "about:blank")
+        FShowingCrashPage = false;
     if (OnNavigateComplete2)
         OnNavigateComplete2(this, frame, url);
 }
@@ -95,4 +99,23 @@ void TWebBrowser::DownloadComplete() {
 void TWebBrowser::TitleChange(const std::string &title) {
     if (OnTitleChange)
         OnTitleChange(this, title);
+}
+
+void TWebBrowser::ProcessEnded() {
+    if (!FEngine)
+        return;
+    std::string address = FShowingCrashPage ? FCrashedAddress : LocationURL();
+    // A view that had nothing loaded (a window not yet in use shares its process with the
+    // one that crashed) only needs its empty document back; it has no page to lose.
+    if (address.empty() || address == "about:blank") {
+        Navigate("about:blank");
+        return;
+    }
+    if (FRecovery.ProcessEnded(GetTickCount()) == TCrashAction::Reload) {
+        Navigate(address);
+    } else {
+        FCrashedAddress = address;
+        FShowingCrashPage = true;
+        FEngine->LoadHtml(CrashPage(address));
+    }
 }

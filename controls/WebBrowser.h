@@ -3,6 +3,7 @@
 // operations and events the forms are written against. The engine comes from the platform
 // backend, or from a test that scripts one.
 
+#include "controls/CrashRecovery.h"
 #include "platform/Controls.h"
 #include "platform/WebEngine.h"
 
@@ -56,6 +57,13 @@ private:
     void DocumentComplete(const TWebFrame &frame, const std::string &url) override;
     void DownloadComplete() override;
     void TitleChange(const std::string &title) override;
+    // A page whose process ended comes back by itself: reloaded once, and after a second end
+    // soon after, a page of our own with a button to try again.
+    void ProcessEnded() override;
 
     IWebEngine *FEngine = nullptr;
+    TCrashRecovery FRecovery;
+    // The address the page of our own tries again with, while it is showing.
+    std::string FCrashedAddress;
+    bool FShowingCrashPage = false;
 };

@@ -24,6 +24,13 @@ struct TWebFrame {
     bool IsTop = true;
 };
 
+// How long a page may go on not answering, after the engine has reported it, before its
+// process is ended and the page treated as crashed. A game page can block for a few seconds
+// on its own (decoding a large map, compiling a big script on a busy machine) and should not
+// lose its state for that; a page frozen for longer than this is not coming back, and players
+// would close the window themselves well before a minute.
+inline constexpr unsigned kUnresponsiveGraceSeconds = 10;
+
 class IWebEngineEvents {
 public:
     virtual ~IWebEngineEvents() = default;
@@ -37,6 +44,9 @@ public:
     // A load of the top page has ended: finished, stopped or failed.
     virtual void DownloadComplete() = 0;
     virtual void TitleChange(const std::string &title) = 0;
+    // The page's web-content process has ended: it crashed, was killed, ran out of memory, or
+    // was ended because it stopped answering. The view shows nothing until it loads again.
+    virtual void ProcessEnded() {}
 };
 
 // The engine's handling of command keys: what it does with a key that the page itself left
@@ -68,4 +78,6 @@ public:
     virtual bool PageVisible() const = 0;
     // The engine's in-place active object, for its accelerator translation; none by default.
     virtual IOleInPlaceActiveObject *ActiveObject() { return nullptr; }
+    // Shows a page of the program's own, given as HTML, under about:blank.
+    virtual void LoadHtml(const std::string &html) { (void)html; }
 };

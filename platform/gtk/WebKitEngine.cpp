@@ -5,7 +5,9 @@
 // frames); NavigateComplete <- load-changed COMMITTED for the top page, a frame script's
 // report for frames; DocumentComplete <- load-changed FINISHED / a frame's load event;
 // DownloadComplete <- the end of every top-page load, finished, stopped or failed;
-// TitleChange <- notify::title. A load that fails shows the engine's error page, which
+// TitleChange <- notify::title; ProcessEnded <- web-process-terminated, and a page that the
+// engine reports unresponsive and that stays so for a grace period has its process ended
+// here, which then reports the same way. A load that fails shows the engine's error page, which
 // commits under the failing address, so NavigateComplete still sees that address, as an
 // error page would have shown it.
 //
@@ -22,6 +24,7 @@
 #include "platform/gtk/GtkPeers.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 
@@ -317,10 +320,14 @@ public:
         g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), this);
         g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
+        g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+        g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
     }
     ~TBrowserPeer() override {
         if (FNoAnswerTimer)
             g_source_remove(FNoAnswerTimer);
+        if (FHangTimer)
+            g_source_remove(FHangTimer);
         g_signal_handlers_disconnect_by_data(FView, this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(FView), this);
         g_object_unref(FView);
@@ -366,6 +373,11 @@ public:
         gtk_widget_set_opacity(GTK_WIDGET(FView), visible ? 1.0 : 0.0);
     }
     bool PageVisible() const override { return FPageVisible; }
+    void LoadHtml(const std::string &html) override {
+        FPendingForm = {};
+        FReplaying = false;
+        webkit_web_view_load_html(FView, html.c_str(), "about:blank");
+    }
 
     // The box that holds the view follows the control's size; the view fills it.
     void SetBounds(const TRect &b) override {
@@ -560,6 +572,41 @@ private:
         return G_SOURCE_REMOVE;
     }
 
+    static void OnProcessTerminated(WebKitWebView *, WebKitWebProcessTerminationReason,
+                                    TBrowserPeer *self) {
+        for (guint *timer : {&self->FHangTimer, &self->FNoAnswerTimer})
+            if (*timer) {
+                g_source_remove(*timer);
+                *timer = 0;
+            }
+        self->FCommitted = false;
+        self->FReplaying = false;
+        if (self->FEvents)
+            Application->SafeCall([&] { self->FEvents->ProcessEnded(); });
+    }
+
+    // The engine says the page stopped answering (it checks a few seconds after sending it
+    // something). A page that answers again within the grace period keeps its state.
+    static void OnResponsive(WebKitWebView *view, GParamSpec *, TBrowserPeer *self) {
+        if (webkit_web_view_get_is_web_process_responsive(view)) {
+            if (self->FHangTimer) {
+                g_source_remove(self->FHangTimer);
+                self->FHangTimer = 0;
+            }
+            return;
+        }
+        if (!self->FHangTimer)
+            self->FHangTimer =
+                g_timeout_add_seconds(kUnresponsiveGraceSeconds, OnHangTimeout, self);
+    }
+    static gboolean OnHangTimeout(gpointer data) {
+        auto *self = static_cast<TBrowserPeer *>(data);
+        self->FHangTimer = 0;
+        if (!webkit_web_view_get_is_web_process_responsive(self->FView))
+            webkit_web_view_terminate_web_process(self->FView);
+        return G_SOURCE_REMOVE;
+    }
+
     static void OnTitle(WebKitWebView *view, GParamSpec *, TBrowserPeer *self) {
         if (!self->FEvents)
             return;
@@ -575,6 +622,7 @@ private:
     bool FReplaying = false;
     bool FPageVisible = true;
     guint FNoAnswerTimer = 0;
+    guint FHangTimer = 0;
 };
 
 } // namespace
