@@ -7,6 +7,7 @@
 #include "platform/gtk/GtkShell.h"
 #include "platform/gtk/WebKitUrlCache.h"
 
+#include <cstring>
 #include <cctype>
 #include <cstdio>
 
@@ -191,35 +192,56 @@ public:
         return CreateGtkPeer(control, kind);
     }
 
+    // cairo reads PNG through libpng straight into premultiplied 0xAARRGGBB words, the
+    // bitmap's own layout: no image-loader modules to find and load at start-up, and no
+    // conversion pass over the pixels afterwards.
     bool DecodePng(std::string_view bytes, TBitmap &into) override {
-        GdkPixbufLoader *loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-        if (!loader)
-            return false;
-        bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar *>(bytes.data()),
-                                          bytes.size(), nullptr) &&
-                  gdk_pixbuf_loader_close(loader, nullptr);
-        GdkPixbuf *pb = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-        if (pb) {
-            int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
-            int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
-            bool alpha = gdk_pixbuf_get_has_alpha(pb);
-            const guchar *src = gdk_pixbuf_read_pixels(pb);
+        struct TReader {
+            std::string_view rest;
+            static cairo_status_t Read(void *closure, unsigned char *data, unsigned int length) {
+                auto *r = static_cast<TReader *>(closure);
+                if (r->rest.size() < length)
+                    return CAIRO_STATUS_READ_ERROR;
+                std::memcpy(data, r->rest.data(), length);
+                r->rest.remove_prefix(length);
+                return CAIRO_STATUS_SUCCESS;
+            }
+        } reader{bytes};
+        cairo_surface_t *s = cairo_image_surface_create_from_png_stream(&TReader::Read, &reader);
+        const bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
+        if (ok && cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32 &&
+            cairo_image_surface_get_format(s) != CAIRO_FORMAT_RGB24) {
+            // Any other layout cairo may choose is drawn over into the bitmap's own.
+            cairo_surface_t *argb = cairo_image_surface_create(
+                CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
+                cairo_image_surface_get_height(s));
+            cairo_t *cr = cairo_create(argb);
+            cairo_set_source_surface(cr, s, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_destroy(s);
+            s = argb;
+        }
+        if (ok) {
+            cairo_surface_flush(s);
+            const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+            const int stride = cairo_image_surface_get_stride(s);
+            const cairo_format_t format = cairo_image_surface_get_format(s);
+            const unsigned char *src = cairo_image_surface_get_data(s);
             std::vector<std::uint32_t> px(std::size_t(w) * h);
             for (int y = 0; y < h; ++y) {
-                const guchar *p = src + std::size_t(y) * stride;
-                for (int x = 0; x < w; ++x, p += n) {
-                    std::uint32_t a = alpha ? p[3] : 255;
-                    std::uint32_t r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
-                    px[std::size_t(y) * w + x] = (a << 24) | (r << 16) | (g << 8) | b;
+                const auto *row = reinterpret_cast<const std::uint32_t *>(src + std::size_t(y) * stride);
+                std::uint32_t *out = px.data() + std::size_t(y) * w;
+                if (format == CAIRO_FORMAT_ARGB32) {
+                    std::memcpy(out, row, std::size_t(w) * 4);
+                } else { // RGB24: the top byte is unused, the picture opaque
+                    for (int x = 0; x < w; ++x)
+                        out[x] = row[x] | 0xFF000000u;
                 }
             }
             into.ReplacePixels(w, h, std::move(px));
-        } else {
-            ok = false;
         }
-        if (!ok)
-            gdk_pixbuf_loader_close(loader, nullptr);
-        g_object_unref(loader);
+        cairo_surface_destroy(s);
         return ok;
     }
 
@@ -394,6 +416,7 @@ bool InstallGtkBackend(const TGtkBackendOptions &options) {
     if (!order.empty())
         gdk_set_allowed_backends(order.c_str());
     SetProgramNameBeforeInit(options.AppId);
+    PrepareWebEngineEnvironment();
     if (!gtk_init_check(nullptr, nullptr))
         return false;
     gdk_event_handler_set(EventHook, nullptr, nullptr);

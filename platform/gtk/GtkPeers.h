@@ -124,3 +124,6 @@ void SetProgramIcon(const std::string &appId);
 void ConnectHints(GtkWidget *surface, TWinControl *control);
 // Shared web context, made on first use with the backend's options.
 WebKitWebContext *SharedWebContext();
+// Settles what the web engine reads from the environment; called once before any thread or
+// web view exists.
+void PrepareWebEngineEnvironment();

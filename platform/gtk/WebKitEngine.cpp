@@ -23,8 +23,10 @@
 #include "platform/gtk/GtkCommands.h"
 #include "platform/gtk/GtkPeers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
@@ -192,6 +194,40 @@ bool HandOverForeignScheme(const char *uri, WebKitPolicyDecision *d) {
 
 } // namespace
 
+namespace {
+
+// Whether the machine has a GPU the engine could draw with (a DRM render node). Without
+// one, the engine's GL path runs on a software GL implementation, which costs the game page
+// most of its frame rate and each web process tens of megabytes; the engine's own CPU
+// drawing is faster there.
+bool FindRenderNode() {
+    GDir *dir = g_dir_open("/dev/dri", 0, nullptr);
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const char *name = g_dir_read_name(dir))
+        if (g_str_has_prefix(name, "renderD"))
+            found = true;
+    g_dir_close(dir);
+    return found;
+}
+
+bool HasRenderNode() {
+    static const bool found = FindRenderNode();
+    return found;
+}
+
+} // namespace
+
+void PrepareWebEngineEnvironment() {
+    // Without a GPU, pages are drawn by the CPU (see WithSettings), and handing the drawn
+    // frames over as DMA-BUF buffers only adds a compositor thread and buffers on both sides:
+    // shared memory shows the same frames at the same rate, with the first page sooner and
+    // less memory taken. A value the user set stays.
+    if (!HasRenderNode())
+        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
 WebKitWebContext *SharedWebContext() {
     if (gContext)
         return gContext;
@@ -297,6 +333,27 @@ private:
     }
 };
 
+class TBrowserPeer;
+
+// The program's first view, while it lives. Later views are made related to it so that every
+// view shows its pages from one web process: one site's pages need no more, and each further
+// process costs tens of megabytes and a start of its own.
+WebKitWebView *gFirstView = nullptr;
+
+// While the first view brings up the web process and its first real page, a blank page asked
+// for by any other view waits: a window not yet in use shows nothing either way, and making a
+// second page inside the starting process holds up the page the player is waiting for. The
+// wait ends when the first view has finished a page that is not blank, when it ends or is
+// gone, and at the latest after a few seconds (a first view that only ever shows a blank
+// page, or a site that is slow to answer). It opens once per run: it is about start-up only.
+struct TFirstPageGate {
+    static constexpr guint kLongestWaitSeconds = 3;
+    bool Open = false;
+    std::vector<TBrowserPeer *> Waiting;
+    guint Timer = 0;
+};
+TFirstPageGate gGate;
+
 class TBrowserPeer final : public TGtkPeer, public IWebEngine {
 public:
     explicit TBrowserPeer(TWinControl *control, GtkWidget *box, GtkWidget *view)
@@ -324,6 +381,9 @@ public:
         g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
     }
     ~TBrowserPeer() override {
+        std::erase(gGate.Waiting, this);
+        if (FView == gFirstView)
+            OpenGate();
         if (FNoAnswerTimer)
             g_source_remove(FNoAnswerTimer);
         if (FHangTimer)
@@ -340,6 +400,17 @@ public:
     void SetEvents(IWebEngineEvents *events) override { FEvents = events; }
 
     void Navigate(const TWebRequest &r) override {
+        if (IsPlainBlank(r) && WaitsForFirstPage()) {
+            if (std::find(gGate.Waiting.begin(), gGate.Waiting.end(), this) ==
+                gGate.Waiting.end())
+                gGate.Waiting.push_back(this);
+            if (!gGate.Timer)
+                gGate.Timer = g_timeout_add_seconds(TFirstPageGate::kLongestWaitSeconds,
+                                                    OnGateTimeout, nullptr);
+            return;
+        }
+        // Anything else goes at once, and a blank page still waiting is no longer wanted.
+        std::erase(gGate.Waiting, this);
         FPendingForm = {};
         if (!r.PostData.empty() || r.Method == "POST") {
             FReplaying = true;
@@ -387,6 +458,33 @@ public:
     }
 
 private:
+    static bool IsPlainBlank(const TWebRequest &r) {
+        return r.Url == "about:blank" && r.PostData.empty() && r.Method != "POST" &&
+               r.Headers.empty();
+    }
+    bool WaitsForFirstPage() const { return !gGate.Open && gFirstView && FView != gFirstView; }
+    static void OpenGate() {
+        if (gGate.Open)
+            return;
+        gGate.Open = true;
+        if (gGate.Timer) {
+            g_source_remove(gGate.Timer);
+            gGate.Timer = 0;
+        }
+        std::vector<TBrowserPeer *> waiting = std::move(gGate.Waiting);
+        gGate.Waiting.clear();
+        for (TBrowserPeer *peer : waiting) {
+            peer->FPendingForm = {};
+            peer->FReplaying = false;
+            webkit_web_view_load_uri(peer->FView, "about:blank");
+        }
+    }
+    static gboolean OnGateTimeout(gpointer) {
+        gGate.Timer = 0;
+        OpenGate();
+        return G_SOURCE_REMOVE;
+    }
+
     struct TPendingForm {
         bool Set = false;
         std::string Action, Method, Enctype, Body;
@@ -529,6 +627,9 @@ private:
     }
 
     static void OnLoadChanged(WebKitWebView *view, WebKitLoadEvent e, TBrowserPeer *self) {
+        if (view == gFirstView && e == WEBKIT_LOAD_FINISHED &&
+            g_strcmp0(webkit_web_view_get_uri(view), "about:blank") != 0)
+            OpenGate();
         // A failed load needs nothing of its own: the engine's error page commits under the
         // failing address next and raises the completion events.
         if (e == WEBKIT_LOAD_COMMITTED)
@@ -574,6 +675,8 @@ private:
 
     static void OnProcessTerminated(WebKitWebView *, WebKitWebProcessTerminationReason,
                                     TBrowserPeer *self) {
+        if (self->FView == gFirstView)
+            OpenGate();
         for (guint *timer : {&self->FHangTimer, &self->FNoAnswerTimer})
             if (*timer) {
                 g_source_remove(*timer);
@@ -629,30 +732,8 @@ private:
 
 namespace {
 
-// The first view the program made, while it lives. Later views are made related to it so
-// that every view shows its pages from one web process: one site's pages need no more, and
-// each further process costs tens of megabytes and a start of its own.
-WebKitWebView *gFirstView = nullptr;
-
-// Whether the machine has a GPU the engine could draw with (a DRM render node). Without
-// one, the engine's GL path runs on a software GL implementation, which costs the game page
-// most of its frame rate and each web process tens of megabytes; the engine's own CPU
-// drawing is faster there.
-bool HasRenderNode() {
-    GDir *dir = g_dir_open("/dev/dri", 0, nullptr);
-    if (!dir)
-        return false;
-    bool found = false;
-    while (const char *name = g_dir_read_name(dir))
-        if (g_str_has_prefix(name, "renderD"))
-            found = true;
-    g_dir_close(dir);
-    return found;
-}
-
 GtkWidget *WithSettings(GtkWidget *view) {
-    static const bool gpu = HasRenderNode();
-    if (!gpu)
+    if (!HasRenderNode())
         webkit_settings_set_hardware_acceleration_policy(
             webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
             WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

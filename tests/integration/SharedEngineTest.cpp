@@ -103,6 +103,30 @@ struct Window {
     std::set<std::string> Frames;
 };
 
+// Runs first: the wait below happens once per program run, at start-up.
+TEST(SharedEngineTest, ASecondWindowsBlankPageWaitsForTheFirstButNeverReplacesARealPage) {
+    LoopbackServer server;
+    server.Route("", "/b.html", "text/html", "<title>b</title>b");
+    TApplication app;
+    Window first("first"), second("second"), third("third");
+    first.Form->Show();
+    // The first window only ever shows a blank page, as the launcher does without a start
+    // page; the others ask for theirs at once, as the game window does when it is made.
+    first.Browser->Navigate("about:blank");
+    second.Browser->Navigate("about:blank");
+    third.Browser->Navigate("about:blank");
+    // A hand-off right away: the real page is what the window shows, then and later.
+    third.Browser->Navigate(server.Url("/b.html"));
+    ASSERT_TRUE(gui::WaitUntil([&] { return first.Done == "about:blank"; }, 30s));
+    ASSERT_TRUE(gui::WaitUntil([&] { return third.Done == server.Url("/b.html"); }, 30s));
+    // The blank page of the second window comes a little later, but it comes.
+    EXPECT_TRUE(gui::WaitUntil([&] { return second.Done == "about:blank"; }, 10s));
+    EXPECT_TRUE(second.Browser->HasDocument());
+    gui::Pump(4s);
+    EXPECT_EQ(third.Browser->LocationURL(), server.Url("/b.html"));
+    EXPECT_EQ(third.Done, server.Url("/b.html"));
+}
+
 TEST(SharedEngineTest, TwoBrowsersShareOneWebProcessAndEachHearsOnlyItsOwnFrames) {
     LoopbackServer server;
     for (const char *side : {"a", "b"}) {
