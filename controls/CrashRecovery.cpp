@@ -1,38 +1,12 @@
 #include "controls/CrashRecovery.h"
 
+#include "platform/Html.h"
+
 TCrashAction TCrashRecovery::ProcessEnded(DWORD now) {
     const bool repeated = FLastEnd && DWORD(now - *FLastEnd) < kRepeatWindowMs;
     FLastEnd = now;
     return repeated ? TCrashAction::ShowCrashPage : TCrashAction::Reload;
 }
-
-namespace {
-std::string HtmlEscaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-} // namespace
 
 std::string CrashPage(std::string_view address) {
     // The address travels in an attribute and is read back as text, so nothing in it can
@@ -45,7 +19,7 @@ std::string CrashPage(std::string_view address) {
            "<p>\xE9\xA1\xB5\xE9\x9D\xA2\xE6\x84\x8F\xE5\xA4\x96\xE5\x81\x9C\xE6\xAD\xA2\xE4\xBA"
            "\x86\xE8\xBF\x90\xE8\xA1\x8C\xE3\x80\x82</p>"
            "<button id=\"retry\" data-address=\"" +
-           HtmlEscaped(address) +
+           HtmlEscape(address) +
            "\" style=\"width:200px;height:60px;font-size:18px\" "
            "onclick=\"location.href=this.dataset.address\">\xE9\x87\x8D\xE8\xAF\x95</button>"
            "</body></html>";

@@ -1,5 +1,6 @@
 #include "demo/DemoSite.h"
 
+#include "platform/Html.h"
 #include "tests/fixtures/LoopbackServer.h"
 
 #include <algorithm>
@@ -264,33 +265,6 @@ LoopbackServer::Response NotFoundPage(const RecordedRequest &) {
 }
 
 } // namespace
-
-std::string HtmlEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 void InstallDemoSite(LoopbackServer &server) {
     server.Route("", std::string(kDemoLoginPath), std::string(kHtml), LoginHtml());

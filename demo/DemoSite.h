@@ -28,6 +28,3 @@ inline constexpr std::string_view kDemoGuestLink =
     "http://game.lanternfall.example/tarvessa/play?server=2&openmode=1";
 
 void InstallDemoSite(LoopbackServer &server);
-
-// Escapes & < > " ' for use in HTML text and attribute values.
-std::string HtmlEscape(std::string_view text);

@@ -23,22 +23,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-LoopbackServer *gServer = nullptr;
-
 // All web traffic goes to the test's loopback server.
-class GtkEnvironment : public gui::InProcessEnvironment {
-public:
-    GtkEnvironment() : InProcessEnvironment("address-test") {}
-
-protected:
-    TGtkBackendOptions BackendOptions() override {
-        gServer = new LoopbackServer;
-        TGtkBackendOptions o;
-        o.Proxy = gServer->ProxyUrl();
-        return o;
-    }
-};
-const auto *const kGtk = gui::AddInProcessEnvironment(new GtkEnvironment);
+const auto *const kGtk = gui::AddInProcessEnvironment(new gui::ProxiedEnvironment("address-test"));
 
 constexpr const char *kLogin = "http://login.lanternfall.example";
 constexpr const char *kGame = "http://game.lanternfall.example";
@@ -57,8 +43,8 @@ std::string LoginPage(const std::string &body, const std::string &script) {
 class AddressTest : public testing::Test {
 protected:
     void SetUp() override {
-        gServer->Clear();
-        gServer->SetFallback([](const RecordedRequest &) {
+        kGtk->Server().Clear();
+        kGtk->Server().SetFallback([](const RecordedRequest &) {
             LoopbackServer::Response r;
             r.Body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>page</title>"
                      "</head><body>page</body></html>";
@@ -83,7 +69,7 @@ protected:
     std::optional<RecordedRequest> WaitForRequest(const std::string &host,
                                                   const std::string &pathPrefix, size_t nth = 0) {
         std::optional<RecordedRequest> hit;
-        gServer->WaitFor(
+        kGtk->Server().WaitFor(
             [&](const std::vector<RecordedRequest> &all) {
                 size_t seen = 0;
                 for (const auto &r : all)
@@ -105,8 +91,8 @@ protected:
 
     // Opens a login page whose script then hands something over.
     void LoginWith(const std::string &path, const std::string &body, const std::string &script) {
-        gServer->Route("login.lanternfall.example", path, "text/html; charset=utf-8",
-                       LoginPage(body, script));
+        kGtk->Server().Route("login.lanternfall.example", path, "text/html; charset=utf-8",
+                             LoginPage(body, script));
         Go(std::string(kLogin) + path);
     }
 
@@ -135,7 +121,7 @@ TEST_F(AddressTest, TheAddressBoxSendsWhatThePlayerTyped) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        gServer->Clear();
+        kGtk->Server().Clear();
         Go(row.typed);
         auto r = WaitForRequest(row.host, row.path);
         ASSERT_TRUE(r) << "nothing arrived";
@@ -176,7 +162,7 @@ TEST_F(AddressTest, HandOffsSendTheGameAddressAsThePageWroteIt) {
     int n = 0;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        gServer->Clear();
+        kGtk->Server().Clear();
         LoginWith("/login" + std::to_string(n++), row.body, row.script);
         auto r = WaitForRequest("game.lanternfall.example", row.path);
         ASSERT_TRUE(r) << "nothing arrived at the game server";
@@ -188,7 +174,7 @@ TEST_F(AddressTest, HandOffsSendTheGameAddressAsThePageWroteIt) {
         // The launcher itself never asked the game server for it.
         gui::Pump(300ms);
         int seen = 0;
-        for (const auto &q : gServer->Requests())
+        for (const auto &q : kGtk->Server().Requests())
             seen += q.Host == "game.lanternfall.example";
         EXPECT_EQ(seen, 1);
         // Back to the login window for the next row.
@@ -214,7 +200,7 @@ TEST_F(AddressTest, HandOffsOfAFileOrAScriptAreRefused) {
     int n = 0;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        gServer->Clear();
+        kGtk->Server().Clear();
         const std::string path = "/refuse" + std::to_string(n++);
         // The page clicks the link, then tells that it is still there.
         LoginWith(path, "<a id=a href=\"" + row.href + "\">play</a>",
@@ -228,7 +214,7 @@ TEST_F(AddressTest, HandOffsOfAFileOrAScriptAreRefused) {
         EXPECT_FALSE(Form2->Visible());
         EXPECT_FALSE(GameStarted);
         EXPECT_EQ(Form2->WebBrowser1->LocationURL(), "about:blank");
-        for (const auto &q : gServer->Requests())
+        for (const auto &q : kGtk->Server().Requests())
             EXPECT_NE(q.Host, "game.lanternfall.example") << q.Url;
     }
 }
@@ -255,13 +241,13 @@ TEST_F(AddressTest, APortalButtonOpensTheAddressOfItsRow) {
     Application->CreateForm(Form2);
     const ChannelRow *row = FindChannelRow(83);
     ASSERT_TRUE(row);
-    ASSERT_TRUE(gServer->WaitFor([](const auto &all) { return !all.empty(); }, 20s,
-                                 LoopbackServer::Pump::DefaultContext));
+    ASSERT_TRUE(kGtk->Server().WaitFor([](const auto &all) { return !all.empty(); }, 20s,
+                                       LoopbackServer::Pump::DefaultContext));
     ASSERT_TRUE(gui::WaitUntil([] { return !Form1->WebBrowser1->Busy(); }, 20s));
-    gServer->Clear();
+    kGtk->Server().Clear();
     Form1->GraphicControl1Click(nullptr);
     std::string expected(row->OfficialSiteLink);
-    ASSERT_TRUE(gServer->WaitFor(
+    ASSERT_TRUE(kGtk->Server().WaitFor(
         [&](const std::vector<RecordedRequest> &all) {
             for (const auto &r : all)
                 if (r.Url == expected)

@@ -29,22 +29,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-LoopbackServer *gServer = nullptr;
-
 // All web traffic goes to the test's loopback server.
-class GtkEnvironment : public gui::InProcessEnvironment {
-public:
-    GtkEnvironment() : InProcessEnvironment("crash-test") {}
-
-protected:
-    TGtkBackendOptions BackendOptions() override {
-        gServer = new LoopbackServer;
-        TGtkBackendOptions o;
-        o.Proxy = gServer->ProxyUrl();
-        return o;
-    }
-};
-const auto *const kGtk = gui::AddInProcessEnvironment(new GtkEnvironment);
+const auto *const kGtk = gui::AddInProcessEnvironment(new gui::ProxiedEnvironment("crash-test"));
 
 // The processes below this one, with their resident memory in kB.
 std::map<int, long> DescendantMemory() {
@@ -117,8 +103,8 @@ const std::string kCrashTitle = "\xE9\xA1\xB5\xE9\x9D\xA2\xE5\x87\xBA\xE9\x94\x9
 class CrashTest : public testing::Test {
 protected:
     void SetUp() override {
-        gServer->Clear();
-        gServer->Route("", "/page", "text/html; charset=utf-8", kPage);
+        kGtk->Server().Clear();
+        kGtk->Server().Route("", "/page", "text/html; charset=utf-8", kPage);
         App = std::make_unique<TApplication>();
         Application->CreateForm(Form1, 0);
         Application->CreateForm(Form2);
@@ -136,13 +122,13 @@ protected:
 
     int Requests(const std::string &host, const std::string &path) {
         int n = 0;
-        for (const auto &r : gServer->Requests())
+        for (const auto &r : kGtk->Server().Requests())
             n += r.Host == host && r.Path == path;
         return n;
     }
     bool WaitForRequests(const std::string &host, const std::string &path, int count) {
-        return gServer->WaitFor([&](const auto &) { return Requests(host, path) >= count; }, 30s,
-                                LoopbackServer::Pump::DefaultContext);
+        return kGtk->Server().WaitFor([&](const auto &) { return Requests(host, path) >= count; },
+                                      30s, LoopbackServer::Pump::DefaultContext);
     }
 
     std::unique_ptr<TApplication> App;
@@ -214,7 +200,8 @@ TEST_F(CrashTest, BothWindowsComeBackWhenTheProcessBehindThemEnds) {
     Form2->Show();
     Form2->StartGameUrl(83, "http://game.lanternfall.example/page");
     for (TWebBrowser *b : {Form1->WebBrowser1, Form2->WebBrowser1})
-        ASSERT_TRUE(gui::WaitUntil([&] { return b->DocumentTitle() == "page" && !b->Busy(); }, 20s));
+        ASSERT_TRUE(
+            gui::WaitUntil([&] { return b->DocumentTitle() == "page" && !b->Busy(); }, 20s));
     std::set<int> pids;
     for (TWebBrowser *b : {Form1->WebBrowser1, Form2->WebBrowser1}) {
         const int pid = WebProcessOf(b);
@@ -226,7 +213,8 @@ TEST_F(CrashTest, BothWindowsComeBackWhenTheProcessBehindThemEnds) {
     EXPECT_TRUE(WaitForRequests("login.lanternfall.example", "/page", 2)) << "launcher";
     EXPECT_TRUE(WaitForRequests("game.lanternfall.example", "/page", 2)) << "game window";
     for (TWebBrowser *b : {Form1->WebBrowser1, Form2->WebBrowser1})
-        EXPECT_TRUE(gui::WaitUntil([&] { return b->DocumentTitle() == "page" && !b->Busy(); }, 20s));
+        EXPECT_TRUE(
+            gui::WaitUntil([&] { return b->DocumentTitle() == "page" && !b->Busy(); }, 20s));
     EXPECT_EQ(Form1->WebBrowser1->LocationURL(), "http://login.lanternfall.example/page");
     EXPECT_EQ(Form2->WebBrowser1->LocationURL(), "http://game.lanternfall.example/page");
     gui::Pump(1s);
@@ -237,7 +225,7 @@ TEST_F(CrashTest, BothWindowsComeBackWhenTheProcessBehindThemEnds) {
 TEST_F(CrashTest, AHungGamePageIsEndedAndLoadedAgain) {
     // The first answer never stops running script; the second is an ordinary page.
     int served = 0;
-    gServer->RouteHandler("", "/hang", [&](const RecordedRequest &) {
+    kGtk->Server().RouteHandler("", "/hang", [&](const RecordedRequest &) {
         LoopbackServer::Response r;
         r.Body = served++ == 0 ? "<!DOCTYPE html><title>hang</title><body>hang<script>"
                                  "setTimeout(function(){for(;;){}},500)</script>"

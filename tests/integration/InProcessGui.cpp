@@ -28,4 +28,11 @@ void InProcessEnvironment::TearDown() {
         std::filesystem::remove_all(FHome, ec);
 }
 
+TGtkBackendOptions ProxiedEnvironment::BackendOptions() {
+    FServer = new LoopbackServer;
+    TGtkBackendOptions options = InProcessEnvironment::BackendOptions();
+    options.Proxy = FServer->ProxyUrl();
+    return options;
+}
+
 } // namespace gui

@@ -6,6 +6,7 @@
 // its own around the backend.
 
 #include "platform/gtk/GtkBackend.h"
+#include "tests/fixtures/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,21 @@ private:
     std::string FName;
     TGtkBackendOptions FOptions;
     std::string FHome;
+};
+
+// An in-process environment whose engine sends all web traffic through a loopback server of
+// the binary's own, which answers for every host.
+class ProxiedEnvironment : public InProcessEnvironment {
+public:
+    using InProcessEnvironment::InProcessEnvironment;
+    LoopbackServer &Server() const { return *FServer; }
+
+protected:
+    TGtkBackendOptions BackendOptions() override;
+
+private:
+    // Never freed: the engine's processes may still be talking to it while the binary ends.
+    LoopbackServer *FServer = nullptr;
 };
 
 // Registers an environment with GoogleTest (which owns it) and returns it.
