@@ -40,7 +40,7 @@ std::string LoginPage(const std::string &body, const std::string &script) {
            "<script>setTimeout(function(){" + script + "},300)</script></body></html>";
 }
 
-class AddressTest : public testing::Test {
+class AddressTest : public gui::FormsTest {
 protected:
     void SetUp() override {
         kGtk->Server().Clear();
@@ -50,19 +50,7 @@ protected:
                      "</head><body>page</body></html>";
             return r;
         });
-        App = std::make_unique<TApplication>();
-        Application->CreateForm(Form1, 0);
-        Application->CreateForm(Form2);
-        ASSERT_TRUE(gui::WaitUntil([] {
-            return Form1->WebBrowser1->LocationURL() == "about:blank" &&
-                   !Form1->WebBrowser1->Busy() && !Form2->WebBrowser1->Busy();
-        }));
-    }
-    void TearDown() override {
-        App.reset();
-        Form1 = nullptr;
-        Form2 = nullptr;
-        gui::Pump(50ms);
+        MakeForms(0);
     }
 
     // The first request for that path prefix on that host.
@@ -95,8 +83,6 @@ protected:
                              LoginPage(body, script));
         Go(std::string(kLogin) + path);
     }
-
-    std::unique_ptr<TApplication> App;
 };
 
 TEST_F(AddressTest, TheAddressBoxSendsWhatThePlayerTyped) {
@@ -235,7 +221,7 @@ TEST_F(AddressTest, AReloadOfTheGamePageSendsTheSameBytes) {
 
 TEST_F(AddressTest, APortalButtonOpensTheAddressOfItsRow) {
     // The portal scripts run in the login page, which needs a document of its own.
-    App.reset();
+    EndForms();
     App = std::make_unique<TApplication>();
     Application->CreateForm(Form1, 83);
     Application->CreateForm(Form2);

@@ -71,7 +71,7 @@ bool HasEntry(const std::string &url) {
 const std::string kBrowserLine = "浏览器缓存清理成功！";
 const std::string kFlashLine = "Flash缓存清理成功！";
 
-class CacheCleanerTest : public testing::Test {
+class CacheCleanerTest : public gui::FormsTest {
 protected:
     void SetUp() override {
         // A page that logs the player in (a cookie) and shows a picture the server lets the
@@ -91,22 +91,10 @@ protected:
                 200, "image/gif", kGif, {{"Cache-Control", "public, max-age=3600"}}};
         });
         Server.Route("", "/loaded", "text/plain", "ok");
-        App = std::make_unique<TApplication>();
         // The game window is the main form here, as the launcher's is in the program: closing
         // the dialog must not end the program.
-        Application->CreateForm(Form2);
-        Application->CreateForm(Form3);
+        MakeForms(std::nullopt, true);
         Form2->Show();
-        ASSERT_TRUE(gui::WaitUntil([] {
-            return Form2->WebBrowser1->LocationURL() == "about:blank" &&
-                   !Form2->WebBrowser1->Busy();
-        }));
-    }
-    void TearDown() override {
-        App.reset();
-        Form2 = nullptr;
-        Form3 = nullptr;
-        gui::Pump(50ms);
     }
 
     // Loads the page once more (a new address each time, so the page itself comes from the
@@ -180,7 +168,6 @@ protected:
     }
 
     LoopbackServer Server;
-    std::unique_ptr<TApplication> App;
     std::string FDialogId;
 };
 

@@ -100,24 +100,12 @@ constexpr const char *kPage = "<!DOCTYPE html><html><head><meta charset=\"utf-8\
 // "页面出错了", the title of the window's own page.
 const std::string kCrashTitle = "\xE9\xA1\xB5\xE9\x9D\xA2\xE5\x87\xBA\xE9\x94\x99\xE4\xBA\x86";
 
-class CrashTest : public testing::Test {
+class CrashTest : public gui::FormsTest {
 protected:
     void SetUp() override {
         kGtk->Server().Clear();
         kGtk->Server().Route("", "/page", "text/html; charset=utf-8", kPage);
-        App = std::make_unique<TApplication>();
-        Application->CreateForm(Form1, 0);
-        Application->CreateForm(Form2);
-        ASSERT_TRUE(gui::WaitUntil([] {
-            return Form1->WebBrowser1->LocationURL() == "about:blank" &&
-                   !Form1->WebBrowser1->Busy() && !Form2->WebBrowser1->Busy();
-        }));
-    }
-    void TearDown() override {
-        App.reset();
-        Form1 = nullptr;
-        Form2 = nullptr;
-        gui::Pump(50ms);
+        MakeForms(0);
     }
 
     int Requests(const std::string &host, const std::string &path) {
@@ -130,8 +118,6 @@ protected:
         return kGtk->Server().WaitFor([&](const auto &) { return Requests(host, path) >= count; },
                                       30s, LoopbackServer::Pump::DefaultContext);
     }
-
-    std::unique_ptr<TApplication> App;
 };
 
 TEST_F(CrashTest, AKilledPageReloadsOnceThenShowsItsOwnPageWithATryAgainButton) {

@@ -49,7 +49,7 @@ std::string Page(const std::string &title, const std::string &body) {
            "</title></head><body>" + body + kKeyReport + "</body></html>";
 }
 
-class GameKeysTest : public testing::Test {
+class GameKeysTest : public gui::FormsTest {
 protected:
     void SetUp() override {
         Server.Route("", "/game/first", "text/html; charset=utf-8", Page("First", "first"));
@@ -60,12 +60,7 @@ protected:
                                    "<input id=\"b\" name=\"b\"><button>Log in</button></form>"));
         Server.Route("", "/submitted", "text/html; charset=utf-8", Page("Submitted", "ok"));
         Server.Route("", "/key", "text/plain", "ok");
-        App = std::make_unique<TApplication>();
-        Application->CreateForm(Form2);
-        ASSERT_TRUE(gui::WaitUntil([] {
-            return Form2->WebBrowser1->LocationURL() == "about:blank" &&
-                   !Form2->WebBrowser1->Busy();
-        }));
+        MakeForms(std::nullopt);
         Form2->Show();
         ASSERT_TRUE(gui::WaitUntil([&] {
             auto ids = gui::FindWindows("^Tarvo$");
@@ -74,12 +69,6 @@ protected:
             Id = ids[0];
             return true;
         }));
-    }
-    void TearDown() override {
-        App.reset();
-        Form2 = nullptr;
-        Form3 = nullptr;
-        gui::Pump(50ms);
     }
 
     void Open(const std::string &path, const std::string &title) {
@@ -111,7 +100,6 @@ protected:
     }
 
     LoopbackServer Server;
-    std::unique_ptr<TApplication> App;
     std::string Id;
 };
 

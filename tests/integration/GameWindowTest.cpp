@@ -26,8 +26,7 @@ namespace {
 
 // One GTK backend for the whole binary, with a home folder of its own so that the engine's
 // profile never lands in the real one.
-const auto *const kGtk =
-    gui::AddInProcessEnvironment(new gui::InProcessEnvironment("game-test"));
+const auto *const kGtk = gui::AddInProcessEnvironment(new gui::InProcessEnvironment("game-test"));
 
 // A game page that reports, every 150 ms, what the window did to it: compatibility mode,
 // overflow of the root element and of the body, and the body's border. Keys that reach the
@@ -76,7 +75,7 @@ template <class Pred> int Count(const std::vector<Rgb> &pixels, Pred pred) {
                              [&](const Rgb &p) { return pred(p.r, p.g, p.b); }));
 }
 
-class GameWindowTest : public testing::Test {
+class GameWindowTest : public gui::FormsTest {
 protected:
     void SetUp() override {
         Server.Route("", "/game/standards", "text/html; charset=utf-8",
@@ -89,18 +88,8 @@ protected:
         Server.Route("", "/log/quirks", "text/plain", "ok");
         Server.Route("", "/log/play", "text/plain", "ok");
         Server.Route("", "/key", "text/plain", "ok");
-        App = std::make_unique<TApplication>();
-        Application->CreateForm(Form2);
         // The blank page of start-up has completed before any game starts.
-        ASSERT_TRUE(gui::WaitUntil([] {
-            return Form2->WebBrowser1->LocationURL() == "about:blank" &&
-                   !Form2->WebBrowser1->Busy();
-        }));
-    }
-    void TearDown() override {
-        App.reset();
-        Form2 = nullptr;
-        gui::Pump(50ms);
+        MakeForms(std::nullopt);
     }
 
     // Shows the window the way the launcher does before it hands the game over, and finds it
@@ -190,7 +179,6 @@ protected:
     static TPoint TitleBarPoint() { return Form2->Image3->ClientToScreen({400, 15}); }
 
     LoopbackServer Server;
-    std::unique_ptr<TApplication> App;
 };
 
 TEST_F(GameWindowTest, OpensTheGamePageAndDressesIt) {

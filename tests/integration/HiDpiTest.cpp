@@ -143,18 +143,9 @@ TEST(HiDpiTest, LauncherTakesDevicePixelsAndDoublesItsSkinPixelForPixel) {
     EXPECT_EQ(whole, blocks) << "window pixels are not drawn as whole 2 x 2 blocks";
 }
 
-class HiDpiGameWindowTest : public testing::Test {
+class HiDpiGameWindowTest : public gui::FormsTest {
 protected:
-    void SetUp() override {
-        App = std::make_unique<TApplication>();
-        Application->CreateForm(Form2);
-    }
-    void TearDown() override {
-        App.reset();
-        Form2 = nullptr;
-        gui::Pump(50ms);
-    }
-    std::unique_ptr<TApplication> App;
+    void SetUp() override { MakeForms(std::nullopt); }
 };
 
 TEST_F(HiDpiGameWindowTest, TakesEightTenthsOfTheWorkAreaAndSizesByItsScaledEdge) {

@@ -1,5 +1,11 @@
 #include "tests/integration/InProcessGui.h"
 
+#include "cleaner/CleanCache.h"
+#include "game/GameForm.h"
+#include "launcher/EnterForm.h"
+#include "platform/Forms.h"
+#include "tests/integration/GuiTest.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -33,6 +39,30 @@ TGtkBackendOptions ProxiedEnvironment::BackendOptions() {
     TGtkBackendOptions options = InProcessEnvironment::BackendOptions();
     options.Proxy = FServer->ProxyUrl();
     return options;
+}
+
+void FormsTest::MakeForms(std::optional<int> launcherChannel, bool cleaner) {
+    App = std::make_unique<TApplication>();
+    if (launcherChannel)
+        Application->CreateForm(Form1, *launcherChannel);
+    Application->CreateForm(Form2);
+    if (cleaner)
+        Application->CreateForm(Form3);
+    // Behind a launcher, the game window's blank page waits for the launcher's first real page
+    // (a few seconds at most), so there only an idle game view is awaited.
+    const TWebBrowser *first = launcherChannel ? Form1->WebBrowser1 : Form2->WebBrowser1;
+    ASSERT_TRUE(WaitUntil([&] {
+        return first->LocationURL() == "about:blank" && !first->Busy() &&
+               !Form2->WebBrowser1->Busy();
+    })) << "the blank page of start-up did not finish";
+}
+
+void FormsTest::EndForms() {
+    App.reset();
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+    Pump(std::chrono::milliseconds(50));
 }
 
 } // namespace gui

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+
+class TApplication;
 
 namespace gui {
 
@@ -60,5 +64,19 @@ template <class T> T *AddInProcessEnvironment(T *environment) {
     testing::AddGlobalTestEnvironment(environment);
     return environment;
 }
+
+// A test whose forms live in this process, made the way start-up makes them.
+class FormsTest : public testing::Test {
+protected:
+    // A fresh application with the launcher for that channel (none without one), then the game
+    // window, then the cleaner when asked; returns once every view has finished its blank page.
+    void MakeForms(std::optional<int> launcherChannel, bool cleaner = false);
+    // Ends the application and its forms as the program's exit does, and lets the engine settle
+    // before the next test makes new ones.
+    void EndForms();
+    void TearDown() override { EndForms(); }
+
+    std::unique_ptr<TApplication> App;
+};
 
 } // namespace gui

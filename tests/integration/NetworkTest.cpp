@@ -80,23 +80,11 @@ private:
 const char *kLoginPage = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>login"
                          "</title></head><body style=\"background:#335\">login</body></html>";
 
-class NetworkTest : public testing::Test {
+class NetworkTest : public gui::FormsTest {
 protected:
     void SetUp() override {
-        App = std::make_unique<TApplication>();
-        Application->CreateForm(Form1, 0);
-        Application->CreateForm(Form2);
+        MakeForms(0);
         Form1->Show();
-        ASSERT_TRUE(gui::WaitUntil([] {
-            return Form1->WebBrowser1->LocationURL() == "about:blank" &&
-                   !Form1->WebBrowser1->Busy();
-        }));
-    }
-    void TearDown() override {
-        App.reset();
-        Form1 = nullptr;
-        Form2 = nullptr;
-        gui::Pump(50ms);
     }
     static void Go(const std::string &address) {
         Form1->Edit1->SetText(address);
@@ -121,8 +109,6 @@ protected:
     static bool ShowsLogin(TWebBrowser *b) {
         return gui::WaitUntil([&] { return b->DocumentTitle() == "login" && !b->Busy(); }, 30s);
     }
-
-    std::unique_ptr<TApplication> App;
 };
 
 TEST_F(NetworkTest, RefusedUnresolvableAndSilentSitesShowTheErrorPageAndGoWorksAfterwards) {
