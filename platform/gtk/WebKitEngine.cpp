@@ -25,10 +25,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <initializer_list>
-#include <vector>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 const TGtkBackendOptions &GtkBackendOptions();
 
@@ -287,6 +287,7 @@ public:
         g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), nullptr);
         g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
+        g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), nullptr);
         return view;
     }
 
@@ -308,6 +309,24 @@ private:
         g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), win);
         gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
         gtk_widget_show_all(win);
+    }
+    // The window shares its web process with the program's own views, so a crash there empties
+    // it too. It loads its page again, at most once in 30 s: a page that keeps taking its
+    // process down is left empty for the player to close rather than reloaded in a loop.
+    static void OnProcessTerminated(WebKitWebView *view, WebKitWebProcessTerminationReason,
+                                    gpointer) {
+        static constexpr gint64 kRepeatWindowUs = 30 * G_USEC_PER_SEC;
+        const gint64 now = g_get_monotonic_time();
+        auto *last = static_cast<gint64 *>(g_object_get_data(G_OBJECT(view), "tarvessa-ended"));
+        const bool repeated = last && now - *last < kRepeatWindowUs;
+        if (!last) {
+            last = g_new(gint64, 1);
+            g_object_set_data_full(G_OBJECT(view), "tarvessa-ended", last, g_free);
+        }
+        *last = now;
+        const char *uri = webkit_web_view_get_uri(view);
+        if (!repeated && uri && *uri && g_strcmp0(uri, "about:blank") != 0)
+            webkit_web_view_reload(view);
     }
     static void OnTitle(WebKitWebView *view, GParamSpec *, GtkWindow *win) {
         const char *t = webkit_web_view_get_title(view);
@@ -401,8 +420,7 @@ public:
 
     void Navigate(const TWebRequest &r) override {
         if (IsPlainBlank(r) && WaitsForFirstPage()) {
-            if (std::find(gGate.Waiting.begin(), gGate.Waiting.end(), this) ==
-                gGate.Waiting.end())
+            if (std::find(gGate.Waiting.begin(), gGate.Waiting.end(), this) == gGate.Waiting.end())
                 gGate.Waiting.push_back(this);
             if (!gGate.Timer)
                 gGate.Timer = g_timeout_add_seconds(TFirstPageGate::kLongestWaitSeconds,

@@ -12,6 +12,7 @@
 #include "tests/integration/InProcessGui.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -177,12 +178,28 @@ TEST_F(CrashTest, AKilledPageReloadsOnceThenShowsItsOwnPageWithATryAgainButton) 
     }
 }
 
-TEST_F(CrashTest, BothWindowsComeBackWhenTheProcessBehindThemEnds) {
-    // After a hand-off the launcher is hidden with its page still loaded and the game window
-    // shows the game. Both views may draw from one web process; ending whatever is behind
-    // them brings each back on its own address.
+TEST_F(CrashTest, EveryWindowComesBackWhenTheProcessBehindThemEnds) {
+    // After a hand-off the launcher is hidden with its page still loaded, the game window
+    // shows the game, and a portal window the login page opened is still up. All of them may
+    // draw from one web process; ending whatever is behind them brings each back on its own
+    // address, once.
     Form1->Edit1->SetText("http://login.lanternfall.example/page");
     Form1->Button1Click(nullptr);
+    ASSERT_TRUE(gui::WaitUntil(
+        [] { return Form1->WebBrowser1->DocumentTitle() == "page" && !Form1->WebBrowser1->Busy(); },
+        20s));
+    Form1->RunPageScript("window.open('http://portal.lanternfall.example/page','_blank',"
+                         "'left=1500,top=700,width=300,height=200')");
+    ASSERT_TRUE(WaitForRequests("portal.lanternfall.example", "/page", 1));
+    GtkWindow *portal = nullptr;
+    ASSERT_TRUE(gui::WaitUntil([&] {
+        GList *all = gtk_window_list_toplevels();
+        for (GList *w = all; w; w = w->next)
+            if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), "page") == 0)
+                portal = GTK_WINDOW(w->data);
+        g_list_free(all);
+        return portal != nullptr;
+    }));
     Form2->Show();
     Form2->StartGameUrl(83, "http://game.lanternfall.example/page");
     for (TWebBrowser *b : {Form1->WebBrowser1, Form2->WebBrowser1})
@@ -196,16 +213,19 @@ TEST_F(CrashTest, BothWindowsComeBackWhenTheProcessBehindThemEnds) {
     }
     for (int pid : pids)
         ASSERT_EQ(kill(pid, SIGKILL), 0);
-    EXPECT_TRUE(WaitForRequests("login.lanternfall.example", "/page", 2)) << "launcher";
-    EXPECT_TRUE(WaitForRequests("game.lanternfall.example", "/page", 2)) << "game window";
+    for (const char *host :
+         {"login.lanternfall.example", "game.lanternfall.example", "portal.lanternfall.example"})
+        EXPECT_TRUE(WaitForRequests(host, "/page", 2)) << host;
     for (TWebBrowser *b : {Form1->WebBrowser1, Form2->WebBrowser1})
         EXPECT_TRUE(
             gui::WaitUntil([&] { return b->DocumentTitle() == "page" && !b->Busy(); }, 20s));
     EXPECT_EQ(Form1->WebBrowser1->LocationURL(), "http://login.lanternfall.example/page");
     EXPECT_EQ(Form2->WebBrowser1->LocationURL(), "http://game.lanternfall.example/page");
     gui::Pump(1s);
-    EXPECT_EQ(Requests("login.lanternfall.example", "/page"), 2);
-    EXPECT_EQ(Requests("game.lanternfall.example", "/page"), 2);
+    for (const char *host :
+         {"login.lanternfall.example", "game.lanternfall.example", "portal.lanternfall.example"})
+        EXPECT_EQ(Requests(host, "/page"), 2) << host;
+    gtk_widget_destroy(GTK_WIDGET(portal));
 }
 
 TEST_F(CrashTest, AHungGamePageIsEndedAndLoadedAgain) {
