@@ -20,7 +20,8 @@
 // Every browser control's view shares the first view's web process, each with its own
 // script channel; the engine draws on the CPU, and hands frames over in shared memory, when
 // there is no GPU render node; hidden windows are painted when they are shown, not before;
-// at start-up a second view's blank page waits for the first view's first real page. A web
+// at start-up the first view begins its blank page as soon as it exists, which starts the
+// web process, and a second view's blank page waits for the first view's first real page. A web
 // process that ends (crash, out of memory, or ended after it stopped answering) is reported
 // to every view it served.
 // Menus, the tray icon, the message box and dialog keys are in GtkCommands.h.

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 const TGtkBackendOptions &GtkBackendOptions();
@@ -398,6 +399,14 @@ public:
         g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
         g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
+        // The first view starts on its blank page at once. Its first load is what starts the
+        // network and web processes, about half a second of work that then runs alongside the
+        // rest of the window's construction instead of after it. Every form opens on a blank
+        // page, so the form's own request for one, if it is the next, is this same load.
+        if (FView == gFirstView) {
+            FEarlyBlank = true;
+            webkit_web_view_load_uri(FView, "about:blank");
+        }
     }
     ~TBrowserPeer() override {
         std::erase(gGate.Waiting, this);
@@ -419,6 +428,8 @@ public:
     void SetEvents(IWebEngineEvents *events) override { FEvents = events; }
 
     void Navigate(const TWebRequest &r) override {
+        if (std::exchange(FEarlyBlank, false) && IsPlainBlank(r))
+            return;
         if (IsPlainBlank(r) && WaitsForFirstPage()) {
             if (std::find(gGate.Waiting.begin(), gGate.Waiting.end(), this) == gGate.Waiting.end())
                 gGate.Waiting.push_back(this);
@@ -442,7 +453,10 @@ public:
         webkit_web_view_load_request(FView, req);
         g_object_unref(req);
     }
-    void Stop() override { webkit_web_view_stop_loading(FView); }
+    void Stop() override {
+        FEarlyBlank = false;
+        webkit_web_view_stop_loading(FView);
+    }
     bool Busy() const override { return webkit_web_view_is_loading(FView); }
     std::string LocationURL() const override {
         const char *u = webkit_web_view_get_uri(FView);
@@ -463,6 +477,7 @@ public:
     }
     bool PageVisible() const override { return FPageVisible; }
     void LoadHtml(const std::string &html) override {
+        FEarlyBlank = false;
         FPendingForm = {};
         FReplaying = false;
         webkit_web_view_load_html(FView, html.c_str(), "about:blank");
@@ -742,6 +757,7 @@ private:
     bool FCommitted = false;
     bool FReplaying = false;
     bool FPageVisible = true;
+    bool FEarlyBlank = false; // the blank page the first view starts on, until the next request
     guint FNoAnswerTimer = 0;
     guint FHangTimer = 0;
 };
