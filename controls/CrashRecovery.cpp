@@ -2,12 +2,6 @@
 
 #include "platform/Html.h"
 
-TCrashAction TCrashRecovery::ProcessEnded(DWORD now) {
-    const bool repeated = FLastEnd && DWORD(now - *FLastEnd) < kRepeatWindowMs;
-    FLastEnd = now;
-    return repeated ? TCrashAction::ShowCrashPage : TCrashAction::Reload;
-}
-
 std::string CrashPage(std::string_view address) {
     // The address travels in an attribute and is read back as text, so nothing in it can
     // become markup or script.

@@ -15,10 +15,12 @@
 // each form submission just before it happens; the next form navigation carries that method,
 // body and content type. A replay with a body loads a self-submitting form.
 
+#include "platform/CrashRecovery.h"
 #include "platform/Forms.h"
 #include "platform/PlayerData.h"
 #include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
+#include "platform/Windows.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/gtk/GtkCommands.h"
 #include "platform/gtk/GtkPeers.h"
@@ -312,21 +314,21 @@ private:
         gtk_widget_show_all(win);
     }
     // The window shares its web process with the program's own views, so a crash there empties
-    // it too. It loads its page again, at most once in 30 s: a page that keeps taking its
-    // process down is left empty for the player to close rather than reloaded in a loop.
+    // it too. It comes back by the browser control's rule; where that rule would show a page of
+    // our own, a portal window is left empty for the player to close instead.
     static void OnProcessTerminated(WebKitWebView *view, WebKitWebProcessTerminationReason,
                                     gpointer) {
-        static constexpr gint64 kRepeatWindowUs = 30 * G_USEC_PER_SEC;
-        const gint64 now = g_get_monotonic_time();
-        auto *last = static_cast<gint64 *>(g_object_get_data(G_OBJECT(view), "tarvessa-ended"));
-        const bool repeated = last && now - *last < kRepeatWindowUs;
-        if (!last) {
-            last = g_new(gint64, 1);
-            g_object_set_data_full(G_OBJECT(view), "tarvessa-ended", last, g_free);
-        }
-        *last = now;
         const char *uri = webkit_web_view_get_uri(view);
-        if (!repeated && uri && *uri && g_strcmp0(uri, "about:blank") != 0)
+        if (!uri || !*uri || g_strcmp0(uri, "about:blank") == 0)
+            return;
+        auto *recovery =
+            static_cast<TCrashRecovery *>(g_object_get_data(G_OBJECT(view), "tarvessa-recovery"));
+        if (!recovery) {
+            recovery = new TCrashRecovery;
+            g_object_set_data_full(G_OBJECT(view), "tarvessa-recovery", recovery,
+                                   [](gpointer p) { delete static_cast<TCrashRecovery *>(p); });
+        }
+        if (recovery->ProcessEnded(GetTickCount()) == TCrashAction::Reload)
             webkit_web_view_reload(view);
     }
     static void OnTitle(WebKitWebView *view, GParamSpec *, GtkWindow *win) {

@@ -1,0 +1,23 @@
+#pragma once
+// What a view does when the web-content process behind its page ends.
+
+#include "platform/Types.h"
+
+#include <optional>
+
+enum class TCrashAction {
+    Reload,        // load the page's address again
+    ShowCrashPage, // stop trying on its own: the player decides (a page of our own, or closing)
+};
+
+// The first end of a page's process reloads it. Another end within 30 s of the last one does
+// not, so that a page that takes its process down every time does not loop. Ticks are
+// milliseconds and may wrap.
+class TCrashRecovery {
+public:
+    static constexpr DWORD kRepeatWindowMs = 30000;
+    TCrashAction ProcessEnded(DWORD now);
+
+private:
+    std::optional<DWORD> FLastEnd;
+};
