@@ -17,16 +17,17 @@
 //   start -> login loaded   from just before fork() to the beacon of the login page's load event
 //   memory                  PSS and RSS summed over every process of the program's tree
 //                           (/proc/PID/smaps_rollup), 3 s after that load, and again with the
-//                           game page shown and idle
+//                           game page shown, 1 s after its animation
 //   hand-off                from the login page's request to go (the page asks the server, then
 //                           follows its game link) to the game page's load event; the launcher
 //                           gets a marked link, the floor loads the game page in a fresh window
 //                           with a fresh view, Chromium follows a plain link in its window
 //   frame rate              requestAnimationFrame callbacks per second of a canvas animation on
 //                           the game page, counted by the page over --fps seconds
-//   idle CPU                user+system CPU seconds of the whole tree over --idle seconds with
-//                           the login page, then with the game page (its animation stopped),
-//                           and of the program's own first process alone
+//   idle CPU                CPU time of the whole tree over --idle seconds, in ms from every
+//                           thread's schedstat, from 3.5 s after the login page's load, then
+//                           from 3.5 s after the game page's load (before its animation), and
+//                           of the program's own first process
 //
 // This program reports; it never fails because of a figure.
 
@@ -98,9 +99,12 @@ window.addEventListener('load', function () {
 </script></body></html>)";
 }
 
-// The game page: a header, a list, a 50 KB script and a canvas animation that counts its
-// frames for fpsMs after the load, reports them and stops, leaving an idle page.
-std::string GamePage(const std::string &n, long fpsMs) {
+// The game page: a header, a list, a 50 KB script and a canvas animation that starts
+// animateAfterMs after the load, counts its frames for fpsMs, reports them and stops. The
+// page is idle before the animation: that is when its idle CPU is read. After it, the page
+// is still collecting the animation's garbage for a while, and a program that drew three
+// times the frames has three times the garbage; an idle reading there would weigh frame rate.
+std::string GamePage(const std::string &n, long fpsMs, long animateAfterMs) {
     return R"(<!doctype html><html><head><meta charset="utf-8"><title>Tarvessa - realm )" + n +
            R"(</title>
 <style>
@@ -120,6 +124,8 @@ canvas{background:#10161f;border:1px solid #2a3a52}
 <script>
 window.addEventListener('load', function () {
   new Image().src = '/log?ev=game';
+  setTimeout(function () { requestAnimationFrame(frame); }, )" +
+           std::to_string(animateAfterMs) + R"();
   var g = document.getElementById('stage').getContext('2d');
   var frames = 0, first = 0, span = )" +
            std::to_string(fpsMs) + R"(;
@@ -139,7 +145,6 @@ window.addEventListener('load', function () {
       new Image().src = '/log?ev=fps&frames=' + frames + '&ms=' + Math.round(t - first);
     }
   }
-  requestAnimationFrame(frame);
 });
 </script></body></html>)";
 }
@@ -264,23 +269,60 @@ Memory MeasureMemory() {
     return m;
 }
 
-// CPU seconds used so far by the tree and by the program's first process.
+// CPU time used so far, per thread of each process of the tree. /proc/PID/stat counts in clock
+// ticks (10 ms), too coarse for an idle page, which uses a few tens of milliseconds in 30 s;
+// each thread's schedstat gives its time on a CPU in nanoseconds. A thread that ends inside
+// the window takes its time with it; an idle page keeps its threads.
 struct Cpu {
-    std::map<pid_t, double> ByProcess;
-    double Tree(const Cpu &before) const {
+    std::map<pid_t, std::map<pid_t, double>> ByThread; // process -> thread -> CPU seconds
+
+    // Seconds used since `before` by one process, or by the whole tree when pid is 0.
+    double Since(const Cpu &before, pid_t pid = 0) const {
         double sum = 0;
-        for (auto [pid, s] : ByProcess) {
-            auto it = before.ByProcess.find(pid);
-            sum += s - (it == before.ByProcess.end() ? 0.0 : it->second);
+        for (const auto &[proc, threads] : ByThread) {
+            if (pid && proc != pid)
+                continue;
+            auto was = before.ByThread.find(proc);
+            for (auto [tid, s] : threads) {
+                double start = 0;
+                if (was != before.ByThread.end())
+                    if (auto t = was->second.find(tid); t != was->second.end())
+                        start = t->second;
+                sum += s - start;
+            }
         }
         return sum;
+    }
+    // With --detail: each process's share, busiest first.
+    void Print(const Cpu &before) const {
+        std::vector<std::pair<double, pid_t>> rows;
+        for (const auto &entry : ByThread)
+            rows.push_back({Since(before, entry.first), entry.first});
+        std::sort(rows.rbegin(), rows.rend());
+        for (auto [s, pid] : rows)
+            std::printf("    %6d %-16s CPU %7.1f ms\n", int(pid), Comm(pid).c_str(), s * 1000);
     }
 };
 
 Cpu MeasureCpu() {
     Cpu c;
-    for (const ProcStat &s : Descendants())
-        c.ByProcess[s.Pid] = s.CpuSeconds;
+    for (const ProcStat &p : Descendants()) {
+        auto &threads = c.ByThread[p.Pid];
+        const std::string tasks = "/proc/" + std::to_string(p.Pid) + "/task";
+        DIR *d = opendir(tasks.c_str());
+        if (!d)
+            continue;
+        while (dirent *e = readdir(d)) {
+            const long tid = std::strtol(e->d_name, nullptr, 10);
+            if (tid <= 0)
+                continue;
+            std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
+            unsigned long long ns = 0;
+            if (in >> ns)
+                threads[pid_t(tid)] = double(ns) / 1e9;
+        }
+        closedir(d);
+    }
     return c;
 }
 
@@ -468,13 +510,14 @@ struct Stage {
     bool MarkedLink = false;
     long GoAfterMs = 0;
     long FpsMs = 5000;
+    long AnimateAfterMs = 0;
     int Round = 0;
 };
 
 struct RunResult {
     double StartMs = 0;
     Memory Login, Game;
-    double LoginCpu = 0, LoginOwnCpu = 0, GameCpu = 0, GameOwnCpu = 0;
+    double LoginCpu = 0, LoginOwnCpu = 0, GameCpu = 0, GameOwnCpu = 0; // ms
     double HandOffMs = 0;
     double Fps = 0;
 };
@@ -497,12 +540,16 @@ std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round,
     const auto idleSpan = std::chrono::seconds(s.IdleSeconds);
     // After the login page's load: 3 s to settle, the memory reading, the idle window, then go.
     const auto goAfter = 3500ms + (idle ? idleSpan + 1s : 0s);
+    // The game page likewise: 3.5 s to settle, the idle window, then its animation.
+    const auto animateAfter = idle ? 3500ms + idleSpan + 500ms : 0ms;
     {
         std::lock_guard<std::mutex> lock(stage.Lock);
         stage.MarkedLink = p.MarkedLink;
         stage.GoAfterMs =
             long(std::chrono::duration_cast<std::chrono::milliseconds>(goAfter).count());
         stage.FpsMs = s.FpsSeconds * 1000L;
+        stage.AnimateAfterMs =
+            long(std::chrono::duration_cast<std::chrono::milliseconds>(animateAfter).count());
         stage.Round = round;
     }
     beacons.Reset();
@@ -525,8 +572,10 @@ std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round,
         Cpu before = MeasureCpu();
         Sleep(idleSpan);
         Cpu after = MeasureCpu();
-        r.LoginCpu = after.Tree(before);
-        r.LoginOwnCpu = after.ByProcess[child.Pid()] - before.ByProcess[child.Pid()];
+        r.LoginCpu = after.Since(before) * 1000;
+        r.LoginOwnCpu = after.Since(before, child.Pid()) * 1000;
+        if (gDetail)
+            after.Print(before);
     }
     auto go = WaitFor(beacons, "go", *login + goAfter + kLoadTimeout, child);
     if (!go)
@@ -535,20 +584,24 @@ std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round,
     if (!game)
         return fail("the game page never reported its load");
     r.HandOffMs = bench::Ms(*game - *go);
+    if (idle) {
+        Sleep(*game + 3500ms - Clock::now());
+        Cpu before = MeasureCpu();
+        Sleep(idleSpan);
+        Cpu after = MeasureCpu();
+        r.GameCpu = after.Since(before) * 1000;
+        r.GameOwnCpu = after.Since(before, child.Pid()) * 1000;
+        if (gDetail)
+            after.Print(before);
+    }
     auto fps =
-        WaitFor(beacons, "fps", *game + std::chrono::seconds(s.FpsSeconds) + kLoadTimeout, child);
+        WaitFor(beacons, "fps",
+                *game + animateAfter + std::chrono::seconds(s.FpsSeconds) + kLoadTimeout, child);
     if (!fps)
         return fail("the game page never reported its frame count");
     r.Fps = beacons.Fps();
     Sleep(1s);
     r.Game = MeasureMemory();
-    if (idle) {
-        Cpu before = MeasureCpu();
-        Sleep(idleSpan);
-        Cpu after = MeasureCpu();
-        r.GameCpu = after.Tree(before);
-        r.GameOwnCpu = after.ByProcess[child.Pid()] - before.ByProcess[child.Pid()];
-    }
     return r;
 }
 
@@ -719,7 +772,7 @@ int main(int argc, char **argv) {
     server.RouteHandler(kGameHost, "/tarvessa/play", [&stage](const RecordedRequest &r) {
         std::lock_guard<std::mutex> lock(stage.Lock);
         LoopbackServer::Response resp;
-        resp.Body = GamePage(r.QueryParam("n").value_or("0"), stage.FpsMs);
+        resp.Body = GamePage(r.QueryParam("n").value_or("0"), stage.FpsMs, stage.AnimateAfterMs);
         return resp;
     });
     server.Route(kGameHost, "/tarvessa/client.js", "application/javascript", ClientScript());
@@ -816,7 +869,7 @@ int main(int argc, char **argv) {
             results[p.Name].push_back(*r);
             std::printf(
                 "round %d %-9s start %7.1f ms  PSS %6.1f/%6.1f MB  procs %.0f/%.0f  hand-off "
-                "%7.1f ms  %5.1f fps  idle CPU %.2f/%.2f s (own %.2f/%.2f)\n",
+                "%7.1f ms  %5.1f fps  idle CPU %.1f/%.1f ms (own %.1f/%.1f)\n",
                 round, p.Name.c_str(), r->StartMs, r->Login.PssMb, r->Game.PssMb,
                 r->Login.Processes, r->Game.Processes, r->HandOffMs, r->Fps, r->LoginCpu,
                 r->GameCpu, r->LoginOwnCpu, r->GameOwnCpu);
@@ -829,8 +882,8 @@ int main(int argc, char **argv) {
         {"PSS", 0, " MB", nullptr, &RunResult::Login, &Memory::PssMb},
         {"RSS", 0, " MB", nullptr, &RunResult::Login, &Memory::RssMb},
         {"processes", 0, "", nullptr, &RunResult::Login, &Memory::Processes},
-        {"idle CPU s, tree", 2, "", &RunResult::LoginCpu},
-        {"idle CPU s, own process", 2, "", &RunResult::LoginOwnCpu},
+        {"idle CPU, tree", 1, " ms", &RunResult::LoginCpu},
+        {"idle CPU, own process", 1, " ms", &RunResult::LoginOwnCpu},
     };
     const std::vector<Column> game = {
         {"hand-off → game loaded", 0, " ms", &RunResult::HandOffMs},
@@ -838,15 +891,15 @@ int main(int argc, char **argv) {
         {"RSS", 0, " MB", nullptr, &RunResult::Game, &Memory::RssMb},
         {"processes", 0, "", nullptr, &RunResult::Game, &Memory::Processes},
         {"frame rate", 1, " fps", &RunResult::Fps},
-        {"idle CPU s, tree", 2, "", &RunResult::GameCpu},
-        {"idle CPU s, own process", 2, "", &RunResult::GameOwnCpu},
+        {"idle CPU, tree", 1, " ms", &RunResult::GameCpu},
+        {"idle CPU, own process", 1, " ms", &RunResult::GameOwnCpu},
     };
     std::printf("\n## Login page (memory 3 s after its load; idle CPU over %d s)\n\n",
                 s.IdleSeconds);
     PrintTable(programs, results, login);
     PrintRatios(programs, results, "floor", login);
-    std::printf("\n## Game page after the hand-off (memory with the game page idle; idle CPU "
-                "over %d s)\n\n",
+    std::printf("\n## Game page after the hand-off (memory 1 s after its animation; idle CPU over "
+                "%d s from 3.5 s after its load, before the animation)\n\n",
                 s.IdleSeconds);
     PrintTable(programs, results, game);
     PrintRatios(programs, results, "floor", game);
