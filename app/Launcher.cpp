@@ -15,6 +15,8 @@ int RunLauncher(const LauncherOptions &options) {
         std::fprintf(stderr, "tarvessa-launcher: cannot open a display\n");
         return 1;
     }
+    // The login page is what the player waits for; its engine starts before the windows.
+    StartWebEngine();
     TApplication app;
     try {
         Application->Initialize();

@@ -48,3 +48,9 @@ struct TGtkBackendOptions {
 
 // Initialises GTK and makes this the platform backend. Returns false without a display.
 bool InstallGtkBackend(const TGtkBackendOptions &options = {});
+
+// Makes the program's first web view and starts its blank page, before any window exists:
+// that first load starts the engine's network and web processes, which then come up while
+// the windows are built. The first browser control made afterwards shows this view. Call it
+// after InstallGtkBackend, only where a browser control will follow.
+void StartWebEngine();

@@ -386,29 +386,18 @@ public:
         gtk_widget_show(view);
         FFocusTarget = view;
         GtkAttachKeyGate(box);
-        WebKitUserContentManager *ucm = webkit_web_view_get_user_content_manager(FView);
-        g_signal_connect(ucm, "script-message-received::tarvessa", G_CALLBACK(OnScriptMessage),
-                         this);
-        webkit_user_content_manager_register_script_message_handler(ucm, kMessageChannel);
-        WebKitUserScript *script =
-            webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(ucm, script);
-        webkit_user_script_unref(script);
+        g_signal_connect(webkit_web_view_get_user_content_manager(FView),
+                         "script-message-received::tarvessa", G_CALLBACK(OnScriptMessage), this);
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), this);
         g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
         g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
-        // The first view starts on its blank page at once. Its first load is what starts the
-        // network and web processes, about half a second of work that then runs alongside the
-        // rest of the window's construction instead of after it. Every form opens on a blank
-        // page, so the form's own request for one, if it is the next, is this same load.
-        if (FView == gFirstView) {
-            FEarlyBlank = true;
-            webkit_web_view_load_uri(FView, "about:blank");
-        }
+        // The first view began its blank page when it was made (see NewView). Every form
+        // opens on a blank page, so the form's own request for one, if it is the next, is
+        // that same load.
+        FEarlyBlank = FView == gFirstView;
     }
     ~TBrowserPeer() override {
         std::erase(gGate.Waiting, this);
@@ -776,12 +765,30 @@ GtkWidget *WithSettings(GtkWidget *view) {
     return view;
 }
 
+// The frame script and the message channel go in before the view's first load: the first
+// document of the view must already have the script.
+GtkWidget *WithContent(GtkWidget *view) {
+    WebKitUserContentManager *ucm = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
+    webkit_user_content_manager_register_script_message_handler(ucm, kMessageChannel);
+    WebKitUserScript *script =
+        webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(ucm, script);
+    webkit_user_script_unref(script);
+    return view;
+}
+
 GtkWidget *NewView() {
     if (!gFirstView) {
-        GtkWidget *view = webkit_web_view_new_with_context(SharedWebContext());
+        GtkWidget *view =
+            WithContent(WithSettings(webkit_web_view_new_with_context(SharedWebContext())));
         gFirstView = WEBKIT_WEB_VIEW(view);
         g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer *>(&gFirstView));
-        return WithSettings(view);
+        // The first view starts on its blank page at once. Its first load is what starts the
+        // network and web processes, about half a second of work that then runs alongside
+        // the rest of the program's start instead of after it.
+        webkit_web_view_load_uri(gFirstView, "about:blank");
+        return view;
     }
     // A manager of its own: the script-message channel and the frame script stay per view,
     // so one view never hears another's reports.
@@ -789,12 +796,28 @@ GtkWidget *NewView() {
     GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", gFirstView,
                                               "user-content-manager", ucm, nullptr));
     g_object_unref(ucm);
-    return WithSettings(view);
+    return WithContent(WithSettings(view));
 }
+
+// The first view when it was made before any browser control asked for one; the next control
+// takes it.
+GtkWidget *gStartedView = nullptr;
 
 } // namespace
 
+void StartWebEngine() {
+    if (gFirstView || gStartedView)
+        return;
+    gStartedView = NewView();
+    g_object_ref_sink(gStartedView);
+}
+
 std::unique_ptr<IControlPeer> CreateBrowserPeer(TWinControl *control) {
     GtkWidget *box = gtk_layout_new(nullptr, nullptr);
-    return std::make_unique<TBrowserPeer>(control, box, NewView());
+    GtkWidget *started = std::exchange(gStartedView, nullptr);
+    if (!started)
+        return std::make_unique<TBrowserPeer>(control, box, NewView());
+    auto peer = std::make_unique<TBrowserPeer>(control, box, started);
+    g_object_unref(started); // the peer holds it now
+    return peer;
 }
