@@ -534,6 +534,18 @@ std::optional<Clock::time_point> WaitFor(const Beacons &b, const std::string &ev
     return b.At(ev);
 }
 
+// CPU milliseconds of the tree and of the program's own process over one idle window.
+void IdleCpu(Clock::time_point from, Clock::duration span, pid_t own, double &tree, double &ownMs) {
+    Sleep(from - Clock::now());
+    const Cpu before = MeasureCpu();
+    Sleep(span);
+    const Cpu after = MeasureCpu();
+    tree = after.Since(before) * 1000;
+    ownMs = after.Since(before, own) * 1000;
+    if (gDetail)
+        after.Print(before);
+}
+
 std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round, Stage &stage,
                                  Beacons &beacons) {
     const bool idle = s.IdleSeconds > 0;
@@ -567,16 +579,8 @@ std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round,
     r.StartMs = bench::Ms(*login - started);
     Sleep(*login + 3s - Clock::now());
     r.Login = MeasureMemory();
-    if (idle) {
-        Sleep(*login + 3500ms - Clock::now());
-        Cpu before = MeasureCpu();
-        Sleep(idleSpan);
-        Cpu after = MeasureCpu();
-        r.LoginCpu = after.Since(before) * 1000;
-        r.LoginOwnCpu = after.Since(before, child.Pid()) * 1000;
-        if (gDetail)
-            after.Print(before);
-    }
+    if (idle)
+        IdleCpu(*login + 3500ms, idleSpan, child.Pid(), r.LoginCpu, r.LoginOwnCpu);
     auto go = WaitFor(beacons, "go", *login + goAfter + kLoadTimeout, child);
     if (!go)
         return fail("the login page never asked to go");
@@ -584,16 +588,8 @@ std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round,
     if (!game)
         return fail("the game page never reported its load");
     r.HandOffMs = bench::Ms(*game - *go);
-    if (idle) {
-        Sleep(*game + 3500ms - Clock::now());
-        Cpu before = MeasureCpu();
-        Sleep(idleSpan);
-        Cpu after = MeasureCpu();
-        r.GameCpu = after.Since(before) * 1000;
-        r.GameOwnCpu = after.Since(before, child.Pid()) * 1000;
-        if (gDetail)
-            after.Print(before);
-    }
+    if (idle)
+        IdleCpu(*game + 3500ms, idleSpan, child.Pid(), r.GameCpu, r.GameOwnCpu);
     auto fps =
         WaitFor(beacons, "fps",
                 *game + animateAfter + std::chrono::seconds(s.FpsSeconds) + kLoadTimeout, child);
