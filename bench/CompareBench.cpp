@@ -171,7 +171,6 @@ document.getElementById('status').textContent = 'realm ready (' + TILES.length +
 
 struct ProcStat {
     pid_t Pid = 0, Parent = 0;
-    double CpuSeconds = 0;
 };
 
 std::optional<ProcStat> ReadStat(pid_t pid) {
@@ -185,17 +184,13 @@ std::optional<ProcStat> ReadStat(pid_t pid) {
         return std::nullopt;
     std::istringstream rest(line.substr(close + 2));
     std::string state;
-    long long ppid = 0, skip = 0, utime = 0, stime = 0;
+    long long ppid = 0;
     rest >> state >> ppid;
-    for (int i = 0; i < 9; ++i) // pgrp session tty tpgid flags minflt cminflt majflt cmajflt
-        rest >> skip;
-    rest >> utime >> stime;
     if (!rest || state == "Z")
         return std::nullopt;
     ProcStat s;
     s.Pid = pid;
     s.Parent = pid_t(ppid);
-    s.CpuSeconds = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
     return s;
 }
 

@@ -806,7 +806,7 @@ GtkWidget *gStartedView = nullptr;
 } // namespace
 
 void StartWebEngine() {
-    if (gFirstView || gStartedView)
+    if (gFirstView) // a started view is the first view, and held, so this covers it too
         return;
     gStartedView = NewView();
     g_object_ref_sink(gStartedView);
@@ -815,9 +815,8 @@ void StartWebEngine() {
 std::unique_ptr<IControlPeer> CreateBrowserPeer(TWinControl *control) {
     GtkWidget *box = gtk_layout_new(nullptr, nullptr);
     GtkWidget *started = std::exchange(gStartedView, nullptr);
-    if (!started)
-        return std::make_unique<TBrowserPeer>(control, box, NewView());
-    auto peer = std::make_unique<TBrowserPeer>(control, box, started);
-    g_object_unref(started); // the peer holds it now
+    auto peer = std::make_unique<TBrowserPeer>(control, box, started ? started : NewView());
+    if (started)
+        g_object_unref(started); // the peer holds it now
     return peer;
 }
