@@ -398,6 +398,7 @@ public:
         // opens on a blank page, so the form's own request for one, if it is the next, is
         // that same load.
         FEarlyBlank = FView == gFirstView;
+        FBlankUnderWay = FEarlyBlank;
     }
     ~TBrowserPeer() override {
         std::erase(gGate.Waiting, this);
@@ -421,6 +422,7 @@ public:
     void Navigate(const TWebRequest &r) override {
         if (std::exchange(FEarlyBlank, false) && IsPlainBlank(r))
             return;
+        NoteRequest();
         if (IsPlainBlank(r) && WaitsForFirstPage()) {
             if (std::find(gGate.Waiting.begin(), gGate.Waiting.end(), this) == gGate.Waiting.end())
                 gGate.Waiting.push_back(this);
@@ -446,9 +448,16 @@ public:
     }
     void Stop() override {
         FEarlyBlank = false;
+        FBlankUnderWay = FQueued = false;
         webkit_web_view_stop_loading(FView);
     }
-    bool Busy() const override { return webkit_web_view_is_loading(FView); }
+    // A page asked for keeps the control busy until it has loaded, as a browser control is.
+    // The engine counts a page asked for as loading, but forgets it when a load asked for
+    // before it starts: the start page asked for right behind the first view's blank page
+    // would leave the control idle while the blank page completes, and that completion would
+    // dress and move a page that is about to go. Moving the view then also costs the start:
+    // its next paint waits up to half a second for an engine that is between two pages.
+    bool Busy() const override { return FQueued || webkit_web_view_is_loading(FView); }
     std::string LocationURL() const override {
         const char *u = webkit_web_view_get_uri(FView);
         return u ? u : "";
@@ -469,6 +478,7 @@ public:
     bool PageVisible() const override { return FPageVisible; }
     void LoadHtml(const std::string &html) override {
         FEarlyBlank = false;
+        NoteRequest();
         FPendingForm = {};
         FReplaying = false;
         webkit_web_view_load_html(FView, html.c_str(), "about:blank");
@@ -485,6 +495,20 @@ private:
     static bool IsPlainBlank(const TWebRequest &r) {
         return r.Url == "about:blank" && r.PostData.empty() && r.Method != "POST" &&
                r.Headers.empty();
+    }
+    // The engine always loads the first view's blank page, and a page asked for before that
+    // ends starts right after it.
+    void NoteRequest() {
+        if (FBlankUnderWay)
+            FQueued = true;
+    }
+    // The blank page's end leaves the queued page to start; its start hands it to the engine's
+    // own loading state.
+    void FollowQueue(WebKitLoadEvent e) {
+        if (FBlankUnderWay && e == WEBKIT_LOAD_FINISHED)
+            FBlankUnderWay = false;
+        else if (!FBlankUnderWay)
+            FQueued = false;
     }
     bool WaitsForFirstPage() const { return !gGate.Open && gFirstView && FView != gFirstView; }
     static void OpenGate() {
@@ -575,10 +599,12 @@ private:
         if (self->FEvents) {
             g_object_ref(d);
             Application->SafeCall([&] { self->FEvents->BeforeNavigate({self, true}, r, cancel); });
-            if (cancel)
+            if (cancel) {
                 webkit_policy_decision_ignore(d);
-            else
+                self->FQueued = false; // a refused page never starts
+            } else {
                 webkit_policy_decision_use(d);
+            }
             g_object_unref(d);
             return TRUE;
         }
@@ -658,6 +684,8 @@ private:
         // failing address next and raises the completion events.
         if (e == WEBKIT_LOAD_COMMITTED)
             self->FCommitted = true;
+        if (e == WEBKIT_LOAD_STARTED || e == WEBKIT_LOAD_FINISHED)
+            self->FollowQueue(e);
         self->WatchForAnAnswer(e);
         if (self->FReplaying || !self->FEvents)
             return;
@@ -708,6 +736,7 @@ private:
             }
         self->FCommitted = false;
         self->FReplaying = false;
+        self->FBlankUnderWay = self->FQueued = false;
         if (self->FEvents)
             Application->SafeCall([&] { self->FEvents->ProcessEnded(); });
     }
@@ -748,7 +777,9 @@ private:
     bool FCommitted = false;
     bool FReplaying = false;
     bool FPageVisible = true;
-    bool FEarlyBlank = false; // the blank page the first view starts on, until the next request
+    bool FEarlyBlank = false;    // the blank page the first view starts on, until the next request
+    bool FBlankUnderWay = false; // the first view's blank page has not ended yet
+    bool FQueued = false;        // a page asked for behind it, not started yet
     guint FNoAnswerTimer = 0;
     guint FHangTimer = 0;
 };

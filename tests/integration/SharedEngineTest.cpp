@@ -156,4 +156,27 @@ TEST(SharedEngineTest, TwoBrowsersShareOneWebProcessAndEachHearsOnlyItsOwnFrames
     EXPECT_EQ(WebProcessCount(), 1);
 }
 
+// The launcher asks for its start page right behind its blank page, and dresses a page once
+// it completes while the browser is not busy: the blank page's completion must find the
+// browser busy with the start page, not idle.
+TEST(SharedEngineTest, APageAskedForBehindTheBlankPageKeepsTheBrowserBusyUntilItHasLoaded) {
+    LoopbackServer server;
+    server.Route("", "/next.html", "text/html", "<title>next</title>next");
+    TApplication app;
+    Window w("queued"); // the program's only view: it starts on its blank page at once
+    std::vector<std::pair<std::string, bool>> completions; // address, busy at its completion
+    w.Browser->OnDocumentComplete = [&](TObject *, const TWebFrame &f, const std::string &url) {
+        if (f.IsTop)
+            completions.emplace_back(url, w.Browser->Busy());
+    };
+    w.Form->Show();
+    w.Browser->Navigate(server.Url("/next.html"));
+    ASSERT_TRUE(gui::WaitUntil([&] { return w.Browser->DocumentTitle() == "next"; }, 30s));
+    gui::Pump(300ms);
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_EQ(completions[0], std::make_pair(std::string("about:blank"), true));
+    EXPECT_FALSE(completions[1].second);
+    EXPECT_FALSE(w.Browser->Busy());
+}
+
 } // namespace
