@@ -185,6 +185,9 @@ WebKitWebContext *gContext = nullptr;
 // busy (a new game server opening) answers well within it.
 constexpr unsigned kNoAnswerSeconds = 30;
 
+// How long a view just shown waits for the web process's first frame before drawing anyway.
+constexpr unsigned kLateFrameMs = 250;
+
 // An address in another program's protocol goes to the desktop's handler for it, as a
 // browser would hand it over; the engine itself never loads it.
 bool HandOverForeignScheme(const char *uri, WebKitPolicyDecision *d) {
@@ -394,6 +397,8 @@ public:
         g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
         g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
+        g_signal_connect(view, "map", G_CALLBACK(OnMap), this);
+        g_signal_connect(view, "draw", G_CALLBACK(OnDraw), this);
         // The first view began its blank page when it was made (see NewView). Every form
         // opens on a blank page, so the form's own request for one, if it is the next, is
         // that same load.
@@ -408,6 +413,8 @@ public:
             g_source_remove(FNoAnswerTimer);
         if (FHangTimer)
             g_source_remove(FHangTimer);
+        if (FLateFrameTimer)
+            g_source_remove(FLateFrameTimer);
         g_signal_handlers_disconnect_by_data(FView, this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(FView), this);
         g_object_unref(FView);
@@ -763,6 +770,27 @@ private:
         return G_SOURCE_REMOVE;
     }
 
+    // A view just shown has no frame of its page. Drawn as it is, the engine asks the web
+    // process for a frame and waits for it, up to half a second, with the whole program held
+    // up; and the process may be busy with the page just asked for, whose start waits in turn
+    // for this program (the game window shows and asks for the game page at the same moment).
+    // The process sends a frame by itself once the view is shown, and the view draws then; if
+    // none has come after a moment, the view draws the engine's way.
+    static void OnMap(GtkWidget *, TBrowserPeer *self) { self->FJustShown = true; }
+    static gboolean OnDraw(GtkWidget *, cairo_t *, TBrowserPeer *self) {
+        if (!std::exchange(self->FJustShown, false))
+            return FALSE;
+        if (!self->FLateFrameTimer)
+            self->FLateFrameTimer = g_timeout_add(kLateFrameMs, OnLateFrame, self);
+        return TRUE;
+    }
+    static gboolean OnLateFrame(gpointer data) {
+        auto *self = static_cast<TBrowserPeer *>(data);
+        self->FLateFrameTimer = 0;
+        gtk_widget_queue_draw(GTK_WIDGET(self->FView));
+        return G_SOURCE_REMOVE;
+    }
+
     static void OnTitle(WebKitWebView *view, GParamSpec *, TBrowserPeer *self) {
         if (!self->FEvents)
             return;
@@ -782,6 +810,8 @@ private:
     bool FQueued = false;        // a page asked for behind it, not started yet
     guint FNoAnswerTimer = 0;
     guint FHangTimer = 0;
+    bool FJustShown = false;
+    guint FLateFrameTimer = 0;
 };
 
 } // namespace
