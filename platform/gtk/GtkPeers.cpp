@@ -295,6 +295,47 @@ void TGtkPeer::Update() {
         Application->SafeCall([&] { FControl->Painted(); });
 }
 
+namespace {
+
+// Whether a web view is inside: a window with a page is the one a page shows at once (the
+// game window at a hand-off). The others open on a click, and painting them ahead would only
+// take memory for windows most players never open.
+bool HoldsPage(GtkWidget *widget) {
+    static const GType view = g_type_from_name("WebKitWebView");
+    if (view && g_type_is_a(G_OBJECT_TYPE(widget), view))
+        return true;
+    bool found = false;
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget *child, gpointer data) { *static_cast<bool *>(data) |= HoldsPage(child); },
+            &found);
+    return found;
+}
+
+void PaintAheadTree(GtkWidget *widget, gpointer) {
+    if (auto *peer = static_cast<TGtkPeer *>(g_object_get_data(G_OBJECT(widget), "tarvessa-peer")))
+        peer->PaintAhead();
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), PaintAheadTree, nullptr);
+}
+
+} // namespace
+
+void GtkPaintHiddenWindowsWhenIdle() {
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer) -> gboolean {
+            GList *windows = gtk_window_list_toplevels();
+            for (GList *l = windows; l; l = l->next)
+                if (!gtk_widget_get_visible(GTK_WIDGET(l->data)) && HoldsPage(GTK_WIDGET(l->data)))
+                    PaintAheadTree(GTK_WIDGET(l->data), nullptr);
+            g_list_free(windows);
+            return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
+}
+
 void TGtkPeer::EnsureBacking() {
     int w = FControl->Width(), h = FControl->Height();
     if (w <= 0 || h <= 0)

@@ -67,6 +67,13 @@ public:
     GtkWidget *Surface() const { return FSurface; }
     TWinControl *Control() const { return FControl; }
 
+    // Paints what is dirty into the backing of a window not shown yet, so that showing it
+    // later only copies the picture to the screen.
+    void PaintAhead() {
+        if (FSurface)
+            PaintDirty();
+    }
+
     // Places a child's outer widget in this peer's surface.
     void PutChild(GtkWidget *child, const TRect &bounds);
     void MoveChild(GtkWidget *child, const TRect &bounds);
@@ -105,6 +112,11 @@ private:
 GtkWidget *OuterOf(TWinControl *control);
 TGtkPeer *PeerOf(TWinControl *control);
 std::unique_ptr<IControlPeer> CreateBrowserPeer(TWinControl *control);
+// Windows not shown yet are painted only when first drawn, so that nothing competes with the
+// first page at start-up. Once that page is in, this paints hidden windows that hold a page
+// ahead at idle time (a player is logging in), and the game window shows at a hand-off
+// without painting first.
+void GtkPaintHiddenWindowsWhenIdle();
 std::unique_ptr<IControlPeer> CreateCheckBoxPeer(TWinControl *control);
 std::unique_ptr<IControlPeer> CreateListBoxPeer(TWinControl *control);
 // While held (the count above zero), presses, keys and close requests meant for the

@@ -522,6 +522,7 @@ private:
         if (gGate.Open)
             return;
         gGate.Open = true;
+        GtkPaintHiddenWindowsWhenIdle();
         if (gGate.Timer) {
             g_source_remove(gGate.Timer);
             gGate.Timer = 0;
