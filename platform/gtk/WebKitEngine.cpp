@@ -186,7 +186,9 @@ WebKitWebContext *gContext = nullptr;
 constexpr unsigned kNoAnswerSeconds = 30;
 
 // How long a view just shown waits for the web process's first frame before drawing anyway.
-constexpr unsigned kLateFrameMs = 250;
+// Drawing anyway makes the engine wait for a frame, so this is long enough for a starting web
+// process to have shown its first page.
+constexpr unsigned kLateFrameMs = 1000;
 
 // An address in another program's protocol goes to the desktop's handler for it, as a
 // browser would hand it over; the engine itself never loads it.
@@ -776,11 +778,16 @@ private:
     // up; and the process may be busy with the page just asked for, whose start waits in turn
     // for this program (the game window shows and asks for the game page at the same moment).
     // The process sends a frame by itself once the view is shown, and the view draws then; if
-    // none has come after a moment, the view draws the engine's way.
-    static void OnMap(GtkWidget *, TBrowserPeer *self) { self->FJustShown = true; }
+    // none has come after a while, the view draws the engine's way.
+    static void OnMap(GtkWidget *, TBrowserPeer *self) {
+        self->FJustShown = true;
+        self->FDrawnSinceShown = false;
+    }
     static gboolean OnDraw(GtkWidget *, cairo_t *, TBrowserPeer *self) {
-        if (!std::exchange(self->FJustShown, false))
+        if (!std::exchange(self->FJustShown, false)) {
+            self->FDrawnSinceShown = true;
             return FALSE;
+        }
         if (!self->FLateFrameTimer)
             self->FLateFrameTimer = g_timeout_add(kLateFrameMs, OnLateFrame, self);
         return TRUE;
@@ -788,7 +795,8 @@ private:
     static gboolean OnLateFrame(gpointer data) {
         auto *self = static_cast<TBrowserPeer *>(data);
         self->FLateFrameTimer = 0;
-        gtk_widget_queue_draw(GTK_WIDGET(self->FView));
+        if (!self->FDrawnSinceShown)
+            gtk_widget_queue_draw(GTK_WIDGET(self->FView));
         return G_SOURCE_REMOVE;
     }
 
@@ -811,7 +819,8 @@ private:
     bool FQueued = false;        // a page asked for behind it, not started yet
     guint FNoAnswerTimer = 0;
     guint FHangTimer = 0;
-    bool FJustShown = false;
+    bool FJustShown = false;       // mapped, its first draw still to come
+    bool FDrawnSinceShown = false; // a frame of the web process has been drawn since
     guint FLateFrameTimer = 0;
 };
 
