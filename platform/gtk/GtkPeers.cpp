@@ -297,27 +297,12 @@ void TGtkPeer::Update() {
 
 namespace {
 
-// Whether a web view is inside: a window with a page is the one a page shows at once (the
-// game window at a hand-off). The others open on a click, and painting them ahead would only
-// take memory for windows most players never open.
-bool HoldsPage(GtkWidget *widget) {
-    static const GType view = g_type_from_name("WebKitWebView");
-    if (view && g_type_is_a(G_OBJECT_TYPE(widget), view))
-        return true;
-    bool found = false;
-    if (GTK_IS_CONTAINER(widget))
-        gtk_container_forall(
-            GTK_CONTAINER(widget),
-            [](GtkWidget *child, gpointer data) { *static_cast<bool *>(data) |= HoldsPage(child); },
-            &found);
-    return found;
-}
-
-void PaintAheadTree(GtkWidget *widget, gpointer) {
+// The peers of a window's controls, the window's own first.
+void CollectPeers(GtkWidget *widget, gpointer into) {
     if (auto *peer = static_cast<TGtkPeer *>(g_object_get_data(G_OBJECT(widget), "tarvessa-peer")))
-        peer->PaintAhead();
+        static_cast<std::vector<TGtkPeer *> *>(into)->push_back(peer);
     if (GTK_IS_CONTAINER(widget))
-        gtk_container_forall(GTK_CONTAINER(widget), PaintAheadTree, nullptr);
+        gtk_container_forall(GTK_CONTAINER(widget), CollectPeers, into);
 }
 
 } // namespace
@@ -327,9 +312,19 @@ void GtkPaintHiddenWindowsWhenIdle() {
         G_PRIORITY_LOW,
         [](gpointer) -> gboolean {
             GList *windows = gtk_window_list_toplevels();
-            for (GList *l = windows; l; l = l->next)
-                if (!gtk_widget_get_visible(GTK_WIDGET(l->data)) && HoldsPage(GTK_WIDGET(l->data)))
-                    PaintAheadTree(GTK_WIDGET(l->data), nullptr);
+            for (GList *l = windows; l; l = l->next) {
+                if (gtk_widget_get_visible(GTK_WIDGET(l->data)))
+                    continue;
+                // A window with a page is the one a page shows at once (the game window at a
+                // hand-off). The others open on a click, and painting them ahead would only
+                // take memory for windows most players never open.
+                std::vector<TGtkPeer *> peers;
+                CollectPeers(GTK_WIDGET(l->data), &peers);
+                if (std::any_of(peers.begin(), peers.end(),
+                                [](const TGtkPeer *p) { return p->ShowsPage(); }))
+                    for (TGtkPeer *peer : peers)
+                        peer->PaintAhead();
+            }
             g_list_free(windows);
             return G_SOURCE_REMOVE;
         },

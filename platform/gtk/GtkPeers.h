@@ -73,6 +73,8 @@ public:
         if (FSurface)
             PaintDirty();
     }
+    // Whether the control shows web pages.
+    virtual bool ShowsPage() const { return false; }
 
     // Places a child's outer widget in this peer's surface.
     void PutChild(GtkWidget *child, const TRect &bounds);

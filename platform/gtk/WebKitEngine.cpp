@@ -17,6 +17,7 @@
 
 #include "platform/CrashRecovery.h"
 #include "platform/Forms.h"
+#include "platform/PageQueue.h"
 #include "platform/PlayerData.h"
 #include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
@@ -405,7 +406,8 @@ public:
         // opens on a blank page, so the form's own request for one, if it is the next, is
         // that same load.
         FEarlyBlank = FView == gFirstView;
-        FBlankUnderWay = FEarlyBlank;
+        if (FEarlyBlank)
+            FQueue.BlankUnderWay();
     }
     ~TBrowserPeer() override {
         std::erase(gGate.Waiting, this);
@@ -423,6 +425,7 @@ public:
     }
 
     IWebEngine *WebEngine() override { return this; }
+    bool ShowsPage() const override { return true; }
     IOleInPlaceActiveObject *ActiveObject() override { return GtkBrowserActiveObject(); }
 
     // IWebEngine
@@ -431,7 +434,7 @@ public:
     void Navigate(const TWebRequest &r) override {
         if (std::exchange(FEarlyBlank, false) && IsPlainBlank(r))
             return;
-        NoteRequest();
+        FQueue.Asked();
         if (IsPlainBlank(r) && WaitsForFirstPage()) {
             if (std::find(gGate.Waiting.begin(), gGate.Waiting.end(), this) == gGate.Waiting.end())
                 gGate.Waiting.push_back(this);
@@ -457,16 +460,15 @@ public:
     }
     void Stop() override {
         FEarlyBlank = false;
-        FBlankUnderWay = FQueued = false;
+        FQueue.Clear();
         webkit_web_view_stop_loading(FView);
     }
     // A page asked for keeps the control busy until it has loaded, as a browser control is.
-    // The engine counts a page asked for as loading, but forgets it when a load asked for
-    // before it starts: the start page asked for right behind the first view's blank page
+    // Without the queue, the start page asked for right behind the first view's blank page
     // would leave the control idle while the blank page completes, and that completion would
     // dress and move a page that is about to go. Moving the view then also costs the start:
     // its next paint waits up to half a second for an engine that is between two pages.
-    bool Busy() const override { return FQueued || webkit_web_view_is_loading(FView); }
+    bool Busy() const override { return FQueue.Waiting() || webkit_web_view_is_loading(FView); }
     std::string LocationURL() const override {
         const char *u = webkit_web_view_get_uri(FView);
         return u ? u : "";
@@ -487,7 +489,7 @@ public:
     bool PageVisible() const override { return FPageVisible; }
     void LoadHtml(const std::string &html) override {
         FEarlyBlank = false;
-        NoteRequest();
+        FQueue.Asked();
         FPendingForm = {};
         FReplaying = false;
         webkit_web_view_load_html(FView, html.c_str(), "about:blank");
@@ -504,20 +506,6 @@ private:
     static bool IsPlainBlank(const TWebRequest &r) {
         return r.Url == "about:blank" && r.PostData.empty() && r.Method != "POST" &&
                r.Headers.empty();
-    }
-    // The engine always loads the first view's blank page, and a page asked for before that
-    // ends starts right after it.
-    void NoteRequest() {
-        if (FBlankUnderWay)
-            FQueued = true;
-    }
-    // The blank page's end leaves the queued page to start; its start hands it to the engine's
-    // own loading state.
-    void FollowQueue(WebKitLoadEvent e) {
-        if (FBlankUnderWay && e == WEBKIT_LOAD_FINISHED)
-            FBlankUnderWay = false;
-        else if (!FBlankUnderWay)
-            FQueued = false;
     }
     bool WaitsForFirstPage() const { return !gGate.Open && gFirstView && FView != gFirstView; }
     static void OpenGate() {
@@ -611,7 +599,7 @@ private:
             Application->SafeCall([&] { self->FEvents->BeforeNavigate({self, true}, r, cancel); });
             if (cancel) {
                 webkit_policy_decision_ignore(d);
-                self->FQueued = false; // a refused page never starts
+                self->FQueue.Refused();
             } else {
                 webkit_policy_decision_use(d);
             }
@@ -694,8 +682,10 @@ private:
         // failing address next and raises the completion events.
         if (e == WEBKIT_LOAD_COMMITTED)
             self->FCommitted = true;
-        if (e == WEBKIT_LOAD_STARTED || e == WEBKIT_LOAD_FINISHED)
-            self->FollowQueue(e);
+        if (e == WEBKIT_LOAD_STARTED)
+            self->FQueue.Started();
+        else if (e == WEBKIT_LOAD_FINISHED)
+            self->FQueue.Ended();
         self->WatchForAnAnswer(e);
         if (self->FReplaying || !self->FEvents)
             return;
@@ -746,7 +736,7 @@ private:
             }
         self->FCommitted = false;
         self->FReplaying = false;
-        self->FBlankUnderWay = self->FQueued = false;
+        self->FQueue.Clear();
         if (self->FEvents)
             Application->SafeCall([&] { self->FEvents->ProcessEnded(); });
     }
@@ -814,9 +804,8 @@ private:
     bool FCommitted = false;
     bool FReplaying = false;
     bool FPageVisible = true;
-    bool FEarlyBlank = false;    // the blank page the first view starts on, until the next request
-    bool FBlankUnderWay = false; // the first view's blank page has not ended yet
-    bool FQueued = false;        // a page asked for behind it, not started yet
+    bool FEarlyBlank = false; // the blank page the first view starts on, until the next request
+    TPageQueue FQueue;
     guint FNoAnswerTimer = 0;
     guint FHangTimer = 0;
     bool FJustShown = false;       // mapped, its first draw still to come
