@@ -6,6 +6,7 @@
 #include "platform/gtk/GtkPeers.h"
 #include "platform/gtk/GtkShell.h"
 #include "platform/gtk/WebKitUrlCache.h"
+#include "platform/linux/TextLocale.h"
 
 #include <cstring>
 #include <cctype>
@@ -419,6 +420,9 @@ bool InstallGtkBackend(const TGtkBackendOptions &options) {
     PrepareWebEngineEnvironment();
     if (!gtk_init_check(nullptr, nullptr))
         return false;
+    // The toolkit has taken the locale from the environment; Chinese titles need a charset
+    // that can say them, or the X11 title property stays unset.
+    UseUtf8WhereTheLocaleCannotCarryChinese();
     gdk_event_handler_set(EventHook, nullptr, nullptr);
     SetProgramIcon(options.AppId);
     SetBackend(&gBackend);
