@@ -92,6 +92,10 @@ snapshot >"$work/before"
 in_root apt-get install -y -q --no-install-recommends "$pkg_in_root" >"$work/apt-reinstall.log" 2>&1 ||
   { tail -30 "$work/apt-reinstall.log"; exit 4; }
 in_root dpkg -L tarvessa-launcher >"$work/owned"
+# Installed without recommends, the toolkit still needs its SVG loader: the theme draws a check
+# box's tick from an SVG picture, and the cache cleaner's boxes would show none without it.
+in_root sh -c 'grep -qs image/svg /usr/lib/*/gdk-pixbuf-2.0/2.10.0/loaders.cache' ||
+  { echo "FAIL: no SVG picture loader installed: check boxes would show no tick"; exit 7; }
 in_root dpkg-query -W -f='\${Status} \${Version}\n' tarvessa-launcher
 
 echo "== starting /usr/games/tarvessa-launcher in the root, network: loopback only"
