@@ -8,11 +8,13 @@
 #include "launcher/HandOff.h"
 #include "launcher/LauncherRules.h"
 #include "launcher/Shortcuts.h"
+#include "launcher/VersionHint.h"
 #include "platform/Deferred.h"
 #include "platform/Network.h"
 #include "platform/Shell.h"
-#include "launcher/VersionHint.h"
 #include "platform/Windows.h"
+
+#include <algorithm>
 
 int ChannelId = 0;
 bool FirstBlankPage = true;
@@ -98,63 +100,60 @@ void TForm1::Button1Click(TObject *) {
 
 void TForm1::Image1Click(TObject *) {}
 
+namespace {
+// Carries out a hand-off's steps in the order its rule lists them. A navigation that has
+// already completed has no request to change and nothing to cancel; its plans never ask for
+// that, so those steps have nothing to act on there.
+void HandOver(TForm1 &launcher, const THandOff &h, TWebRequest *request, bool *cancel) {
+    // Without a game window there is nothing to hand over to: the launcher stays as it is.
+    if (!Form2 && std::ranges::find(h.Steps, THandOffStep::ShowGameWindow) != h.Steps.end())
+        return;
+    for (THandOffStep step : h.Steps) {
+        switch (step) {
+        case THandOffStep::StopBrowser:
+            launcher.WebBrowser1->Stop();
+            break;
+        case THandOffStep::BlankBrowser:
+            launcher.WebBrowser1->Navigate("about:blank");
+            break;
+        case THandOffStep::CancelNavigation:
+            if (cancel)
+                *cancel = true;
+            break;
+        case THandOffStep::MarkGameStarted:
+            GameStarted = true;
+            break;
+        case THandOffStep::ShowGameWindow:
+            Form2->Show();
+            break;
+        case THandOffStep::HideLauncher:
+            launcher.Hide();
+            break;
+        case THandOffStep::PutAddressIntoRequest:
+            if (request)
+                request->Url = h.Address;
+            break;
+        case THandOffStep::StartGameRequest:
+            if (request)
+                Form2->StartGameRequest(ChannelId, *request);
+            break;
+        case THandOffStep::StartGameUrl:
+            Form2->StartGameUrl(ChannelId, h.Address);
+            break;
+        case THandOffStep::ForgetPostData:
+            if (request)
+                request->PostData.clear();
+            break;
+        }
+    }
+}
+} // namespace
+
 // Every navigation of the login page, and of its frames, passes here first. A marked one
 // never happens in the launcher: the game window takes it over.
 void TForm1::WebBrowser1BeforeNavigate2(TObject *, const TWebFrame &, TWebRequest &Request,
                                         bool &Cancel) {
-    THandOff h = BeforeNavigateHandOff(ChannelId, Request.Url);
-    if (h.Rule == THandOffRule::Refused) {
-        // Neither the game window nor the login page goes there; the page stays as it is.
-        Cancel = true;
-        return;
-    }
-    if (h.Rule == THandOffRule::None || !Form2)
-        return;
-    switch (h.Rule) {
-    case THandOffRule::ChannelOneRequest:
-        WebBrowser1->Stop();
-        Cancel = true;
-        GameStarted = true;
-        Form2->Show();
-        Hide();
-        Request.Url = h.Address;
-        Form2->StartGameRequest(ChannelId, Request);
-        break;
-    case THandOffRule::ChannelSeventeenUrl:
-        WebBrowser1->Stop();
-        WebBrowser1->Navigate("about:blank");
-        Cancel = true;
-        GameStarted = true;
-        Form2->Show();
-        Hide();
-        Request.Url = h.Address;
-        Form2->StartGameUrl(ChannelId, h.Address);
-        break;
-    case THandOffRule::LoadGameRequest:
-        WebBrowser1->Navigate("about:blank");
-        WebBrowser1->Stop();
-        Cancel = true;
-        GameStarted = true;
-        Hide();
-        Form2->Show();
-        Request.Url = h.Address;
-        Form2->StartGameRequest(ChannelId, Request);
-        break;
-    case THandOffRule::OpenModeUrl:
-        Cancel = true;
-        GameStarted = true;
-        WebBrowser1->Navigate("about:blank");
-        WebBrowser1->Stop();
-        Hide();
-        Form2->Show();
-        Request.Url = h.Address;
-        Form2->StartGameUrl(ChannelId, h.Address);
-        break;
-    default:
-        break;
-    }
-    // The request may carry a password; nothing keeps it once the game window has it.
-    Request.PostData.clear();
+    HandOver(*this, BeforeNavigateHandOff(ChannelId, Request.Url), &Request, &Cancel);
 }
 
 void TForm1::WebBrowser1NavigateComplete2(TObject *, const TWebFrame &, const std::string &URL) {
@@ -168,20 +167,7 @@ void TForm1::WebBrowser1NavigateComplete2(TObject *, const TWebFrame &, const st
     }
     // A marked address that got through to completion (an engine error page shows it) still
     // starts the game, by address only.
-    THandOff h = CompletedNavigationHandOff(ChannelId, URL);
-    if (h.Rule == THandOffRule::None || h.Rule == THandOffRule::Refused || !Form2)
-        return;
-    if (h.Rule == THandOffRule::ChannelOneUrl) {
-        WebBrowser1->Stop();
-        Hide();
-        Form2->Show();
-    } else {
-        WebBrowser1->Navigate("about:blank");
-        WebBrowser1->Stop();
-        Hide();
-        Form2->Show();
-    }
-    Form2->StartGameUrl(ChannelId, h.Address);
+    HandOver(*this, CompletedNavigationHandOff(ChannelId, URL), nullptr, nullptr);
 }
 
 void TForm1::WebBrowser1DocumentComplete(TObject *, const TWebFrame &, const std::string &) {

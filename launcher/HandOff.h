@@ -1,6 +1,7 @@
 #pragma once
 // Which navigations of the login page start the game, and what the game window gets.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,29 @@ enum class THandOffRule {
     Refused,
 };
 
+// One step of a hand-off. Each rule has its own order of steps, and the order is what the
+// user and the pages see (which window shows first, whether the login page is blanked before
+// or after it stops), so the launcher carries the steps out exactly as listed.
+enum class THandOffStep {
+    StopBrowser,           // stop the launcher's browser
+    BlankBrowser,          // send the launcher's browser to "about:blank"
+    CancelNavigation,      // keep the launcher's browser from making the navigation
+    MarkGameStarted,       // the launcher has handed the game over for good
+    ShowGameWindow,        // show the game window
+    HideLauncher,          // hide the launcher window
+    PutAddressIntoRequest, // the request now carries the address the game window gets
+    StartGameRequest,      // the game window replays the whole request
+    StartGameUrl,          // the game window opens the address
+    ForgetPostData,        // the request may carry a password; nothing keeps it afterwards
+};
+
 struct THandOff {
     THandOffRule Rule = THandOffRule::None;
     // The address the game window opens: the navigation's own, or cut behind the marker.
     std::string Address;
+    // What the launcher does, in order; empty when the navigation is left alone. A plan that
+    // shows the game window is dropped whole when there is no game window.
+    std::span<const THandOffStep> Steps;
 };
 
 THandOff BeforeNavigateHandOff(int channel, std::string_view url);

@@ -7,6 +7,7 @@
 #include "game/GameForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "tests/unit/FakeBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -17,84 +18,7 @@
 
 namespace {
 
-class StubPeer : public IControlPeer {
-public:
-    HWND Handle() const override { return reinterpret_cast<HWND>(const_cast<StubPeer *>(this)); }
-    void SetBounds(const TRect &) override {}
-    void SetVisible(bool) override {}
-    void Invalidate(const TRect &) override {}
-    void Update() override {}
-    TCanvas *Canvas() override { return nullptr; }
-    void SetFocus() override {}
-    bool Focused() const override { return false; }
-    void Minimize() override { ++Minimized; }
-    int Minimized = 0;
-};
-
-class StubTray : public ITrayPeer {
-public:
-    explicit StubTray(bool &host) : FHost(host) {}
-    void SetVisible(bool) override {}
-    void SetIcon(const TBitmap &) override {}
-    void SetHint(const std::string &) override {}
-    bool HostAvailable() const override { return FHost; }
-
-private:
-    bool &FHost;
-};
-
-struct Box {
-    TForm *owner;
-    std::string text, caption;
-    UINT type;
-};
-
-class StubDesktop : public IBackend {
-public:
-    // What dialog processing answers, and which windows it was asked about.
-    int DialogAnswer = 1;
-    std::vector<HWND> DialogAsked;
-    bool CtrlDown = false;
-    bool TrayHost = true;
-    int BoxAnswer = IDNO;
-    std::vector<Box> Boxes;
-    std::vector<StubPeer *> Peers;
-
-    std::unique_ptr<IControlPeer> CreatePeer(TWinControl *, TPeerKind) override {
-        auto p = std::make_unique<StubPeer>();
-        Peers.push_back(p.get());
-        return p;
-    }
-    bool DecodePng(std::string_view, TBitmap &) override { return false; }
-    // A modal dialog's loop: the player closes the dialog at once.
-    void RunLoop() override {
-        if (Form3)
-            Form3->Hide();
-    }
-    void QuitLoop() override {}
-    void ProcessMessages() override {}
-    void ShowError(const std::string &, const std::string &) override {}
-    TRect ScreenRect() override { return {0, 0, 1920, 1080}; }
-    TRect WorkArea() override { return {0, 0, 1920, 1040}; }
-    short GetKeyState(int vk) override {
-        return vk == VK_CONTROL && CtrlDown ? short(-32768) : short(0);
-    }
-    bool IsChild(HWND, HWND) override { return false; }
-    TPoint CursorPos() override { return {}; }
-    void DebugOutput(const char *) override {}
-    std::unique_ptr<ITrayPeer> CreateTrayPeer(TTrayIcon *) override {
-        return std::make_unique<StubTray>(TrayHost);
-    }
-    int MessageBox(TForm *owner, const std::string &text, const std::string &caption,
-                   UINT type) override {
-        Boxes.push_back({owner, text, caption, type});
-        return BoxAnswer;
-    }
-    int IsDialogMessage(HWND dialog, MSG &) override {
-        DialogAsked.push_back(dialog);
-        return DialogAnswer;
-    }
-};
+using Box = FakeBackend::Box;
 
 class RecordingAccelerators : public IOleInPlaceActiveObject {
 public:
@@ -133,11 +57,16 @@ public:
 
 // The application with the cleaner and the game window, as start-up makes them.
 struct GameRig {
-    StubDesktop Desktop;
+    FakeBackend Desktop;
     ScriptedEngine Engine;
     std::unique_ptr<TApplication> App;
 
     GameRig() {
+        // A modal dialog's loop: the player closes the dialog at once.
+        Desktop.OnRunLoop = [] {
+            if (Form3)
+                Form3->Hide();
+        };
         SetBackend(&Desktop);
         App = std::make_unique<TApplication>();
         Application->CreateForm(Form3);
@@ -165,7 +94,7 @@ struct GameRig {
         Form2->AEMessage(msg, handled);
         return handled;
     }
-    StubPeer *PeerOfForm2() const { return static_cast<StubPeer *>(Form2->Peer()); }
+    FakePeer *PeerOfForm2() const { return static_cast<FakePeer *>(Form2->Peer()); }
 };
 
 // ---------------------------------------------------------------------------------------------

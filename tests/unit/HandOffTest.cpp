@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -117,4 +118,99 @@ TEST(HandOff, CutCountsCharactersNeverSplittingOne) {
     // A very long address is handed over whole behind the cut.
     std::string longUrl = "client://loadgame|http://g.example/?" + std::string(64 * 1024, 'x');
     EXPECT_EQ(BeforeNavigateHandOff(83, longUrl).Address, longUrl.substr(18));
+}
+
+namespace {
+
+// One word per step, so a failing row reads like the order it expected.
+std::vector<std::string> Words(std::span<const THandOffStep> steps) {
+    std::vector<std::string> out;
+    for (THandOffStep step : steps) {
+        switch (step) {
+        case THandOffStep::StopBrowser:
+            out.push_back("stop");
+            break;
+        case THandOffStep::BlankBrowser:
+            out.push_back("blank");
+            break;
+        case THandOffStep::CancelNavigation:
+            out.push_back("cancel");
+            break;
+        case THandOffStep::MarkGameStarted:
+            out.push_back("started");
+            break;
+        case THandOffStep::ShowGameWindow:
+            out.push_back("show game");
+            break;
+        case THandOffStep::HideLauncher:
+            out.push_back("hide launcher");
+            break;
+        case THandOffStep::PutAddressIntoRequest:
+            out.push_back("address");
+            break;
+        case THandOffStep::StartGameRequest:
+            out.push_back("start request");
+            break;
+        case THandOffStep::StartGameUrl:
+            out.push_back("start url");
+            break;
+        case THandOffStep::ForgetPostData:
+            out.push_back("forget post data");
+            break;
+        }
+    }
+    return out;
+}
+
+enum class Event { Before, Completed };
+
+struct PlanRow {
+    const char *name;
+    Event event;
+    int channel;
+    std::string url;
+    std::vector<std::string> steps;
+};
+
+// clang-format off
+const std::vector<PlanRow> kPlanRows = {
+    {"channel 1, trvs, before navigation", Event::Before, 1, "http://g.example/trvs/play",
+     {"stop", "cancel", "started", "show game", "hide launcher", "address", "start request",
+      "forget post data"}},
+    {"channel 17, client=pc, before navigation", Event::Before, 17, "http://g.example/p?client=pc",
+     {"stop", "blank", "cancel", "started", "show game", "hide launcher", "address", "start url",
+      "forget post data"}},
+    {"loadgame, before navigation", Event::Before, 83, "client://loadgame|" + kGame,
+     {"blank", "stop", "cancel", "started", "hide launcher", "show game", "address",
+      "start request", "forget post data"}},
+    {"openmode=1, before navigation", Event::Before, 83, "http://g.example/p?openmode=1",
+     {"cancel", "started", "blank", "stop", "hide launcher", "show game", "address", "start url",
+      "forget post data"}},
+    {"refused before navigation: only cancelled", Event::Before, 83,
+     "client://loadgame|file:///etc/passwd",
+     {"cancel"}},
+    {"unmarked before navigation: left alone", Event::Before, 83, "http://login.example/",
+     {}},
+    {"channel 1, trvs, completed", Event::Completed, 1, "http://g.example/trvs/play",
+     {"stop", "hide launcher", "show game", "start url"}},
+    {"loadgame, completed (channel 17 too)", Event::Completed, 17, "client://loadgame|" + kGame,
+     {"blank", "stop", "hide launcher", "show game", "start url"}},
+    {"refused completed: left alone", Event::Completed, 83,
+     "client://loadgame|file:///etc/passwd",
+     {}},
+    {"openmode=1 completed: left alone", Event::Completed, 83, "http://g.example/p?openmode=1",
+     {}},
+};
+// clang-format on
+
+} // namespace
+
+TEST(HandOff, EachRuleCarriesOutItsStepsInItsOwnOrder) {
+    for (std::size_t i = 0; i < kPlanRows.size(); ++i) {
+        const PlanRow &row = kPlanRows[i];
+        SCOPED_TRACE(row.name);
+        THandOff h = row.event == Event::Before ? BeforeNavigateHandOff(row.channel, row.url)
+                                                : CompletedNavigationHandOff(row.channel, row.url);
+        EXPECT_EQ(Words(h.Steps), row.steps);
+    }
 }

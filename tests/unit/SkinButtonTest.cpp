@@ -4,6 +4,7 @@
 #include "platform/Backend.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
+#include "tests/unit/FakeBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -405,51 +406,6 @@ TEST(SkinButtonTest, HiddenButtonIsNeitherPaintedNorHit) {
               (std::vector<std::string>{"fill", "normal", "over", "down", "over"}));
     EXPECT_EQ(rig.clicks, 1);
 }
-
-// A desktop stand-in that gives windowed controls a peer and remembers the repaint requests
-// each peer receives.
-class FakePeer : public IControlPeer {
-public:
-    explicit FakePeer(std::vector<TRect> &invalidated) : FInvalidated(invalidated) {}
-    HWND Handle() const override { return reinterpret_cast<HWND>(const_cast<FakePeer *>(this)); }
-    void SetBounds(const TRect &) override {}
-    void SetVisible(bool) override {}
-    void Invalidate(const TRect &area) override { FInvalidated.push_back(area); }
-    void Update() override {}
-    TCanvas *Canvas() override { return nullptr; }
-    void SetFocus() override {}
-    bool Focused() const override { return false; }
-
-private:
-    std::vector<TRect> &FInvalidated;
-};
-
-class FakeBackend : public IBackend {
-public:
-    TWinControl *watched = nullptr;
-    std::vector<TRect> invalidated;
-    std::vector<TRect> ignored;
-
-    std::unique_ptr<IControlPeer> CreatePeer(TWinControl *control, TPeerKind) override {
-        return std::make_unique<FakePeer>(control == watched ? invalidated : ignored);
-    }
-    bool DecodePng(std::string_view, TBitmap &) override { return false; }
-    void RunLoop() override {}
-    void QuitLoop() override {}
-    void ProcessMessages() override {}
-    void ShowError(const std::string &, const std::string &) override {}
-    TRect ScreenRect() override { return {0, 0, 1920, 1080}; }
-    TRect WorkArea() override { return {0, 0, 1920, 1040}; }
-    short GetKeyState(int) override { return 0; }
-    bool IsChild(HWND, HWND) override { return false; }
-    TPoint CursorPos() override { return {}; }
-    void DebugOutput(const char *) override {}
-};
-
-struct BackendScope {
-    explicit BackendScope(IBackend *b) { SetBackend(b); }
-    ~BackendScope() { SetBackend(nullptr); }
-};
 
 TEST(SkinButtonTest, OnlyANewNormalSkinAsksForARepaintOfTheButton) {
     ASSERT_EQ(Backend(), nullptr);

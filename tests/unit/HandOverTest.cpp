@@ -1,0 +1,197 @@
+// The launcher carrying out a hand-off without a display: both windows' browsers are scripted
+// engines that write every call into one log, together with which windows were showing at that
+// moment, so a row shows the order in which the login page and the game window were driven.
+
+#include "cleaner/CleanCache.h"
+#include "game/GameForm.h"
+#include "launcher/EnterForm.h"
+#include "platform/Forms.h"
+#include "tests/unit/FakeBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LoggingEngine : public IWebEngine {
+public:
+    LoggingEngine(std::string who, std::vector<std::string> &log)
+        : FWho(std::move(who)), FLog(log) {}
+    std::vector<TWebRequest> Requests;
+
+    void SetEvents(IWebEngineEvents *) override {}
+    void Navigate(const TWebRequest &r) override {
+        Requests.push_back(r);
+        Write(r.Url);
+    }
+    void Stop() override { Write("stop"); }
+    bool Busy() const override { return false; }
+    std::string LocationURL() const override { return {}; }
+    std::string Title() const override { return {}; }
+    bool HasDocument() const override { return true; }
+    void RunScript(const std::string &) override {}
+    void SetPageVisible(bool) override {}
+    bool PageVisible() const override { return true; }
+    IOleInPlaceActiveObject *ActiveObject() override { return nullptr; }
+
+private:
+    // "launcher" or "game", the call, then what showed: L the launcher, G the game window, and
+    // S once the game is marked as started.
+    void Write(const std::string &call) {
+        std::string state;
+        if (Form1->Visible())
+            state += 'L';
+        if (Form2 && Form2->Visible())
+            state += 'G';
+        if (GameStarted)
+            state += 'S';
+        FLog.push_back(FWho + " " + call + " " + state);
+    }
+
+    std::string FWho;
+    std::vector<std::string> &FLog;
+};
+
+// The launcher, the cleaner and the game window as start-up makes them, the launcher showing.
+struct LauncherRig {
+    FakeBackend Desktop;
+    std::vector<std::string> Log;
+    LoggingEngine LauncherEngine{"launcher", Log};
+    LoggingEngine GameEngine{"game", Log};
+    std::unique_ptr<TApplication> App;
+
+    LauncherRig(int channel, bool withGameWindow = true) {
+        SetBackend(&Desktop);
+        App = std::make_unique<TApplication>();
+        // Made without its start-up handler, which would write shortcuts and open pages.
+        Form1 = new TForm1(App.get(), channel);
+        Form1->WebBrowser1->SetEngine(&LauncherEngine);
+        if (withGameWindow) {
+            Application->CreateForm(Form3);
+            Application->CreateForm(Form2);
+            Form2->WebBrowser1->SetEngine(&GameEngine);
+        }
+        Form1->Show();
+        Log.clear();
+    }
+    ~LauncherRig() {
+        App.reset();
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Form3 = nullptr;
+        SetBackend(nullptr);
+    }
+};
+
+const std::string kGame = "http://game.example/play?s=1";
+
+struct Row {
+    const char *name;
+    int channel;
+    std::string url;
+    std::vector<std::string> log;
+    bool request; // the game window replays the request rather than opening the address
+};
+
+// clang-format off
+const std::vector<Row> kBeforeRows = {
+    {"channel 1 stops the page before it is marked", 1, "http://g.example/trvs",
+     {"launcher stop L", "game http://g.example/trvs GS"}, true},
+    {"channel 17 stops and blanks the page before it is marked", 17, "http://g.example/?client=pc",
+     {"launcher stop L", "launcher about:blank L", "game http://g.example/?client=pc GS"}, false},
+    {"loadgame blanks and stops the page before it is marked", 83, "client://loadgame|" + kGame,
+     {"launcher about:blank L", "launcher stop L", "game " + kGame + " GS"}, true},
+    {"openmode is marked before the page is blanked", 83, "http://g.example/?openmode=1",
+     {"launcher about:blank LS", "launcher stop LS", "game http://g.example/?openmode=1 GS"},
+     false},
+};
+// clang-format on
+
+} // namespace
+
+TEST(HandOver, BeforeNavigationDrivesBothWindowsInTheRulesOrder) {
+    for (std::size_t i = 0; i < kBeforeRows.size(); ++i) {
+        const Row &row = kBeforeRows[i];
+        SCOPED_TRACE(row.name);
+        LauncherRig rig(row.channel);
+        TWebRequest request;
+        request.Url = row.url;
+        request.Flags = 4;
+        request.Method = "POST";
+        request.PostData = "user=a&password=b";
+        request.Headers = "X-Login: 1\r\n";
+        bool cancel = false;
+        Form1->WebBrowser1BeforeNavigate2(nullptr, TWebFrame{}, request, cancel);
+
+        EXPECT_EQ(rig.Log, row.log);
+        EXPECT_TRUE(cancel);
+        EXPECT_TRUE(GameStarted);
+        EXPECT_FALSE(Form1->Visible());
+        EXPECT_TRUE(Form2->Visible());
+        EXPECT_EQ(Form2->GameChannelId, row.channel);
+        ASSERT_EQ(rig.GameEngine.Requests.size(), 1u);
+        const TWebRequest &sent = rig.GameEngine.Requests[0];
+        EXPECT_EQ(sent.PostData, row.request ? "user=a&password=b" : "");
+        EXPECT_EQ(sent.Headers, row.request ? "X-Login: 1\r\n" : "");
+        // The launcher's own copy keeps the handed-over address and no password.
+        EXPECT_EQ(request.Url, sent.Url);
+        EXPECT_TRUE(request.PostData.empty());
+    }
+}
+
+TEST(HandOver, CompletedNavigationHandsOverTheAddressWithoutMarkingTheGameStarted) {
+    const std::vector<Row> rows = {
+        {"channel 1",
+         1,
+         "http://g.example/trvs",
+         {"launcher stop L", "game http://g.example/trvs G"},
+         false},
+        {"loadgame",
+         17,
+         "client://loadgame|" + kGame,
+         {"launcher about:blank L", "launcher stop L", "game " + kGame + " G"},
+         false},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        SCOPED_TRACE(row.name);
+        LauncherRig rig(row.channel);
+        FirstBlankPage = false;
+        Form1->WebBrowser1NavigateComplete2(nullptr, TWebFrame{}, row.url);
+        EXPECT_EQ(rig.Log, row.log);
+        EXPECT_FALSE(GameStarted);
+        EXPECT_FALSE(Form1->Visible());
+    }
+}
+
+TEST(HandOver, ARefusedAddressIsOnlyCancelledAndNothingHappensWithoutAGameWindow) {
+    {
+        SCOPED_TRACE("refused");
+        LauncherRig rig(83);
+        TWebRequest request;
+        request.Url = "client://loadgame|file:///etc/passwd";
+        request.PostData = "password=b";
+        bool cancel = false;
+        Form1->WebBrowser1BeforeNavigate2(nullptr, TWebFrame{}, request, cancel);
+        EXPECT_TRUE(cancel);
+        EXPECT_TRUE(rig.Log.empty());
+        EXPECT_FALSE(GameStarted);
+        EXPECT_TRUE(Form1->Visible());
+        EXPECT_FALSE(Form2->Visible());
+    }
+    {
+        SCOPED_TRACE("no game window");
+        LauncherRig rig(83, false);
+        TWebRequest request;
+        request.Url = "client://loadgame|" + kGame;
+        bool cancel = false;
+        Form1->WebBrowser1BeforeNavigate2(nullptr, TWebFrame{}, request, cancel);
+        EXPECT_FALSE(cancel);
+        EXPECT_TRUE(rig.Log.empty());
+        EXPECT_FALSE(GameStarted);
+        EXPECT_TRUE(Form1->Visible());
+    }
+}
