@@ -31,13 +31,12 @@
 #include "platform/gtk/WebKitPopup.h"
 #include "platform/gtk/WebKitProfile.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
-#include <vector>
 
 namespace {
 
