@@ -6,8 +6,8 @@
 // every view shows its pages from one web process); a blank page asked for by another view
 // waits behind the gate, and loads when the gate opens; the gate opens when the first view
 // has finished a page that is not blank, when its process ends, when it is gone, and at the
-// latest after kLongestWaitSeconds; opening it lets hidden windows that hold a page be painted
-// ahead (GtkPaintHiddenWindowsWhenIdle). It opens once per run: it is about start-up only.
+// latest after kFirstPageLongestWaitSeconds; opening it lets hidden windows that hold a page be
+// painted ahead (GtkPaintHiddenWindowsWhenIdle). It opens once per run: it is about start-up only.
 // Does not yet: hold back anything but plain blank pages (every other request goes at once).
 
 #include "platform/gtk/Compat.h"

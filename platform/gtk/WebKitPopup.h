@@ -13,8 +13,7 @@
 
 #include "platform/gtk/Compat.h"
 
-// Opens the windows the view's pages ask for as pop-up windows. Connect it before the view
-// loads anything.
+// Opens the windows the view's pages ask for as pop-up windows. Call it once per view.
 void WebKitOpenNewWindowsAsPopups(WebKitWebView *view);
 
 // An address in another program's protocol goes to the desktop's handler for it, as a browser
