@@ -3,20 +3,9 @@
 // browser control's native window; the engine raises its events on the GUI thread.
 
 #include "platform/Types.h"
+#include "platform/WebRequest.h"
 
 #include <string>
-
-// A navigation as the program sees it: where to, with which method, body and headers.
-// Headers are "Name: value" lines, each ended by CRLF.
-struct TWebRequest {
-    std::string Url;
-    int Flags = 0;
-    std::string TargetFrameName;
-    std::string Method = "GET";
-    // Raw request body; empty for requests without one. Never logged.
-    std::string PostData;
-    std::string Headers;
-};
 
 // Identifies the frame a navigation or document belongs to.
 struct TWebFrame {

@@ -13,172 +13,32 @@
 //
 // Form bodies are not exposed by the navigation policy, so a script in every frame reports
 // each form submission just before it happens; the next form navigation carries that method,
-// body and content type. A replay with a body loads a self-submitting form.
+// body and content type. A replay with a body loads a self-submitting form. The script, the
+// pending form and the replay page are the engine-neutral part (platform/FormCapture.h); the
+// request's headers are read by platform/WebRequest.h. Pop-up windows are in WebKitPopup.h,
+// the shared web context in WebKitProfile.h, the first view and its gate in WebKitFirstPage.h.
 
-#include "platform/CrashRecovery.h"
+#include "platform/FormCapture.h"
 #include "platform/Forms.h"
 #include "platform/PageQueue.h"
-#include "platform/PlayerData.h"
 #include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
-#include "platform/Windows.h"
+#include "platform/WebRequest.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/gtk/GtkCommands.h"
 #include "platform/gtk/GtkPeers.h"
+#include "platform/gtk/WebKitFirstPage.h"
+#include "platform/gtk/WebKitPopup.h"
+#include "platform/gtk/WebKitProfile.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
-#include <vector>
-
-const TGtkBackendOptions &GtkBackendOptions();
 
 namespace {
-
-constexpr const char *kMessageChannel = "tarvessa";
-
-// Runs in every frame at document start. Reports form submissions (with their body) and,
-// for frames, their own navigations and loads.
-constexpr const char *kFrameScript = R"JS(
-(function () {
-  if (window.__tarvessaHooked) return;
-  window.__tarvessaHooked = true;
-  // Windows that a page opens share this script and its message channel with the window
-  // that opened them; what happens in them is theirs, so they report nothing.
-  try { if (window.top.opener) return; } catch (e) {}
-  function post(o) {
-    try { window.webkit.messageHandlers.tarvessa.postMessage(JSON.stringify(o)); } catch (e) {}
-  }
-  function attr(el, name) { return el && el.getAttribute ? el.getAttribute(name) : null; }
-  function capture(form, submitter) {
-    try {
-      var enc = (attr(submitter, 'formenctype') || attr(form, 'enctype') ||
-                 'application/x-www-form-urlencoded').toLowerCase();
-      var method = (attr(submitter, 'formmethod') || attr(form, 'method') || 'get').toUpperCase();
-      var action = attr(submitter, 'formaction') || attr(form, 'action') || location.href;
-      var data = submitter ? new FormData(form, submitter) : new FormData(form);
-      var body = '';
-      if (enc === 'text/plain') {
-        data.forEach(function (v, k) { body += k + '=' + v + '\r\n'; });
-      } else {
-        enc = 'application/x-www-form-urlencoded';
-        var p = new URLSearchParams();
-        data.forEach(function (v, k) { p.append(k, typeof v === 'string' ? v : v.name); });
-        body = p.toString();
-      }
-      post({kind: 'form', action: action, method: method, enctype: enc, body: body});
-    } catch (e) {}
-  }
-  // Bubble phase at the window: the page's own handlers have had their say by then.
-  window.addEventListener('submit', function (e) {
-    if (!e.defaultPrevented) capture(e.target, e.submitter);
-  }, false);
-  var submit = HTMLFormElement.prototype.submit;
-  HTMLFormElement.prototype.submit = function () {
-    capture(this, null);
-    return submit.apply(this, arguments);
-  };
-  // Writing into a finished document reopens it, and reopening stops any navigation in
-  // flight: the page queued right behind a blank page would never arrive. A finished blank
-  // page therefore takes written text at the end of its body.
-  if (location.href === 'about:blank') {
-    var write = document.write;
-    document.write = function (html) {
-      if (document.readyState === 'complete' && document.body) {
-        document.body.insertAdjacentHTML('beforeend', String(html));
-        return;
-      }
-      return write.apply(document, arguments);
-    };
-  }
-  if (window !== window.top) {
-    post({kind: 'nav', url: location.href});
-    window.addEventListener('load', function () { post({kind: 'doc', url: location.href}); });
-  }
-})();
-)JS";
-
-std::string JsonString(const std::string &s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '<':
-            out += "\\u003c"; // never closes the script element it sits in
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
-std::string HeaderValue(const std::string &headers, const char *name) {
-    size_t pos = 0;
-    size_t n = std::strlen(name);
-    while (pos < headers.size()) {
-        size_t end = headers.find("\r\n", pos);
-        if (end == std::string::npos)
-            end = headers.size();
-        std::string line = headers.substr(pos, end - pos);
-        if (line.size() > n && g_ascii_strncasecmp(line.c_str(), name, n) == 0 && line[n] == ':') {
-            size_t v = line.find_first_not_of(' ', n + 1);
-            return v == std::string::npos ? std::string() : line.substr(v);
-        }
-        pos = end + 2;
-    }
-    return {};
-}
-
-// The page of a replayed form submission: it posts itself to the game server at once.
-std::string ReplayPage(const TWebRequest &r) {
-    std::string enctype = HeaderValue(r.Headers, "Content-Type");
-    bool plain = enctype.rfind("text/plain", 0) == 0;
-    std::string js = "var f=document.getElementById('f');f.action=" + JsonString(r.Url) +
-                     ";f.method=" + JsonString(r.Method.empty() ? "POST" : r.Method) + ";";
-    if (plain) {
-        js += "f.enctype='text/plain';var lines=" + JsonString(r.PostData) +
-              ".split('\\r\\n');lines.forEach(function(l){if(!l)return;var i=l.indexOf('=');"
-              "var e=document.createElement('input');e.type='hidden';"
-              "e.name=i<0?l:l.slice(0,i);e.value=i<0?'':l.slice(i+1);f.appendChild(e);});";
-    } else {
-        js += "new URLSearchParams(" + JsonString(r.PostData) +
-              ").forEach(function(v,k){var e=document.createElement('input');e.type='hidden';"
-              "e.name=k;e.value=v;f.appendChild(e);});";
-    }
-    js += "f.submit();";
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
-           "<form id=\"f\" accept-charset=\"utf-8\"></form><script>" +
-           js + "</script></body></html>";
-}
-
-bool IsWebScheme(const char *uri) {
-    return g_str_has_prefix(uri, "http:") || g_str_has_prefix(uri, "https:") ||
-           g_str_has_prefix(uri, "about:") || g_str_has_prefix(uri, "data:") ||
-           g_str_has_prefix(uri, "blob:") || g_str_has_prefix(uri, "javascript:");
-}
-
-WebKitWebContext *gContext = nullptr;
 
 // A server that takes the connection and never answers would leave a page loading for good:
 // the engine sets no limit of its own. After this long without an answer the load is given
@@ -191,196 +51,9 @@ constexpr unsigned kNoAnswerSeconds = 30;
 // process to have shown its first page.
 constexpr unsigned kLateFrameMs = 1000;
 
-// An address in another program's protocol goes to the desktop's handler for it, as a
-// browser would hand it over; the engine itself never loads it.
-bool HandOverForeignScheme(const char *uri, WebKitPolicyDecision *d) {
-    if (!uri || IsWebScheme(uri))
-        return false;
-    g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
-    webkit_policy_decision_ignore(d);
-    return true;
-}
-
 } // namespace
 
 namespace {
-
-// Whether the machine has a GPU the engine could draw with (a DRM render node). Without
-// one, the engine's GL path runs on a software GL implementation, which costs the game page
-// most of its frame rate and each web process tens of megabytes; the engine's own CPU
-// drawing is faster there.
-bool FindRenderNode() {
-    GDir *dir = g_dir_open("/dev/dri", 0, nullptr);
-    if (!dir)
-        return false;
-    bool found = false;
-    while (const char *name = g_dir_read_name(dir))
-        if (g_str_has_prefix(name, "renderD"))
-            found = true;
-    g_dir_close(dir);
-    return found;
-}
-
-bool HasRenderNode() {
-    static const bool found = FindRenderNode();
-    return found;
-}
-
-} // namespace
-
-void PrepareWebEngineEnvironment() {
-    // Without a GPU, pages are drawn by the CPU (see WithSettings), and handing the drawn
-    // frames over as DMA-BUF buffers only adds a compositor thread and buffers on both sides:
-    // shared memory shows the same frames at the same rate, with the first page sooner and
-    // less memory taken. A value the user set stays.
-    if (!HasRenderNode())
-        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-}
-
-WebKitWebContext *SharedWebContext() {
-    if (gContext)
-        return gContext;
-    const TGtkBackendOptions &o = GtkBackendOptions();
-    // Cookies, cache and storage live in a folder of the program's own under the user's
-    // data and cache homes; cookies persist so a player stays logged in.
-    gchar *data = g_build_filename(g_get_user_data_dir(), o.ProfileName.c_str(), nullptr);
-    gchar *cache = g_build_filename(g_get_user_cache_dir(), o.ProfileName.c_str(), nullptr);
-    gchar *cookies = g_build_filename(data, "cookies.sqlite", nullptr);
-    // A folder that cannot be written (read-only, or its file system full) still lets the
-    // player log in and play: this session keeps its data in memory, and says so once.
-    const std::string problem = PrepareDataFolder(data);
-    if (!problem.empty())
-        std::fprintf(stderr,
-                     "tarvessa-launcher: cannot save cookies and site data in %s (%s); this "
-                     "session's sign-in will not be kept\n",
-                     data, problem.c_str());
-    else if (std::string aside = SetAsideDamagedDatabase(cookies); !aside.empty())
-        std::fprintf(stderr,
-                     "tarvessa-launcher: the cookie store %s was damaged; it was set aside as %s "
-                     "and this start begins with no cookies\n",
-                     cookies, aside.c_str());
-    WebKitWebsiteDataManager *mgr =
-        problem.empty() ? webkit_website_data_manager_new("base-data-directory", data,
-                                                          "base-cache-directory", cache, nullptr)
-                        : webkit_website_data_manager_new_ephemeral();
-    if (!o.Proxy.empty()) {
-        WebKitNetworkProxySettings *ps =
-            webkit_network_proxy_settings_new(o.Proxy.c_str(), nullptr);
-        webkit_website_data_manager_set_network_proxy_settings(
-            mgr, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, ps);
-        webkit_network_proxy_settings_free(ps);
-    }
-    gContext = webkit_web_context_new_with_website_data_manager(mgr);
-    webkit_web_context_set_sandbox_enabled(gContext, o.Sandbox);
-    webkit_web_context_set_cache_model(gContext, WEBKIT_CACHE_MODEL_WEB_BROWSER);
-    if (problem.empty())
-        webkit_cookie_manager_set_persistent_storage(
-            webkit_website_data_manager_get_cookie_manager(mgr), cookies,
-            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    g_free(cookies);
-    g_object_unref(mgr);
-    g_free(data);
-    g_free(cache);
-    return gContext;
-}
-
-namespace {
-
-// A plain browser window for pages that ask for a new window. It shares the launcher's
-// web context (and so its cookies), is not tracked by the program, and closes itself.
-class TPopupWindow {
-public:
-    static GtkWidget *Create(WebKitWebView *related) {
-        GtkWidget *view = webkit_web_view_new_with_related_view(related);
-        g_signal_connect(view, "ready-to-show", G_CALLBACK(OnReady), nullptr);
-        g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
-        g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), nullptr);
-        g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
-        g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), nullptr);
-        return view;
-    }
-
-    static GtkWidget *OnCreate(WebKitWebView *view, WebKitNavigationAction *, gpointer) {
-        return Create(view);
-    }
-
-private:
-    static void OnReady(WebKitWebView *view, gpointer) {
-        GtkWidget *win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        WebKitWindowProperties *p = webkit_web_view_get_window_properties(view);
-        GdkRectangle g{0, 0, 0, 0};
-        webkit_window_properties_get_geometry(p, &g);
-        int w = g.width > 0 ? g.width : 1024, h = g.height > 0 ? g.height : 720;
-        gtk_window_set_default_size(GTK_WINDOW(win), w, h);
-        if (g.x || g.y)
-            gtk_window_move(GTK_WINDOW(win), g.x, g.y);
-        gtk_window_set_resizable(GTK_WINDOW(win), webkit_window_properties_get_resizable(p));
-        g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), win);
-        gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
-        gtk_widget_show_all(win);
-    }
-    // The window shares its web process with the program's own views, so a crash there empties
-    // it too. It comes back by the browser control's rule; where that rule would show a page of
-    // our own, a portal window is left empty for the player to close instead.
-    static void OnProcessTerminated(WebKitWebView *view, WebKitWebProcessTerminationReason,
-                                    gpointer) {
-        const char *uri = webkit_web_view_get_uri(view);
-        if (!uri || !*uri || g_strcmp0(uri, "about:blank") == 0)
-            return;
-        auto *recovery =
-            static_cast<TCrashRecovery *>(g_object_get_data(G_OBJECT(view), "tarvessa-recovery"));
-        if (!recovery) {
-            recovery = new TCrashRecovery;
-            g_object_set_data_full(G_OBJECT(view), "tarvessa-recovery", recovery,
-                                   [](gpointer p) { delete static_cast<TCrashRecovery *>(p); });
-        }
-        if (recovery->ProcessEnded(GetTickCount()) == TCrashAction::Reload)
-            webkit_web_view_reload(view);
-    }
-    static void OnTitle(WebKitWebView *view, GParamSpec *, GtkWindow *win) {
-        const char *t = webkit_web_view_get_title(view);
-        gtk_window_set_title(win, t ? t : "");
-    }
-    static void OnClose(WebKitWebView *view, gpointer) {
-        GtkWidget *top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-        gtk_widget_destroy(GTK_IS_WINDOW(top) ? top : GTK_WIDGET(view));
-    }
-    static gboolean OnPolicy(WebKitWebView *view, WebKitPolicyDecision *d,
-                             WebKitPolicyDecisionType type, gpointer) {
-        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
-            return FALSE;
-        WebKitNavigationAction *a = webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(d));
-        const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(a));
-        if (!HandOverForeignScheme(uri, d))
-            return FALSE;
-        // A window opened only for that address has nothing to show.
-        if (!webkit_web_view_get_uri(view) || g_strcmp0(webkit_web_view_get_uri(view), "") == 0)
-            webkit_web_view_try_close(view);
-        return TRUE;
-    }
-};
-
-class TBrowserPeer;
-
-// The program's first view, while it lives. Later views are made related to it so that every
-// view shows its pages from one web process: one site's pages need no more, and each further
-// process costs tens of megabytes and a start of its own.
-WebKitWebView *gFirstView = nullptr;
-
-// While the first view brings up the web process and its first real page, a blank page asked
-// for by any other view waits: a window not yet in use shows nothing either way, and making a
-// second page inside the starting process holds up the page the player is waiting for. The
-// wait ends when the first view has finished a page that is not blank, when it ends or is
-// gone, and at the latest after a few seconds (a first view that only ever shows a blank
-// page, or a site that is slow to answer). It opens once per run: it is about start-up only.
-struct TFirstPageGate {
-    static constexpr guint kLongestWaitSeconds = 3;
-    bool Open = false;
-    std::vector<TBrowserPeer *> Waiting;
-    guint Timer = 0;
-};
-TFirstPageGate gGate;
 
 class TBrowserPeer final : public TGtkPeer, public IWebEngine {
 public:
@@ -397,7 +70,7 @@ public:
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), this);
-        g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
+        WebKitOpenNewWindowsAsPopups(FView);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
         g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
         g_signal_connect(view, "map", G_CALLBACK(OnMap), this);
@@ -405,14 +78,14 @@ public:
         // The first view began its blank page when it was made (see NewView). Every form
         // opens on a blank page, so the form's own request for one, if it is the next, is
         // that same load.
-        FEarlyBlank = FView == gFirstView;
+        FEarlyBlank = FView == WebKitFirstView();
         if (FEarlyBlank)
             FQueue.BlankUnderWay();
     }
     ~TBrowserPeer() override {
-        std::erase(gGate.Waiting, this);
-        if (FView == gFirstView)
-            OpenGate();
+        WebKitStopWaitingForFirstPage(this);
+        if (FView == WebKitFirstView())
+            WebKitOpenFirstPageGate();
         if (FNoAnswerTimer)
             g_source_remove(FNoAnswerTimer);
         if (FHangTimer)
@@ -435,26 +108,23 @@ public:
         if (std::exchange(FEarlyBlank, false) && IsPlainBlank(r))
             return;
         FQueue.Asked();
-        if (IsPlainBlank(r) && WaitsForFirstPage()) {
-            if (std::find(gGate.Waiting.begin(), gGate.Waiting.end(), this) == gGate.Waiting.end())
-                gGate.Waiting.push_back(this);
-            if (!gGate.Timer)
-                gGate.Timer = g_timeout_add_seconds(TFirstPageGate::kLongestWaitSeconds,
-                                                    OnGateTimeout, nullptr);
+        if (IsPlainBlank(r) && WebKitBlankWaitsForFirstPage(FView)) {
+            WebKitWaitForFirstPage(this, LoadBlankAfterGate);
             return;
         }
         // Anything else goes at once, and a blank page still waiting is no longer wanted.
-        std::erase(gGate.Waiting, this);
-        FPendingForm = {};
-        if (!r.PostData.empty() || r.Method == "POST") {
+        WebKitStopWaitingForFirstPage(this);
+        FPendingForm.Clear();
+        if (CarriesBody(r)) {
             FReplaying = true;
-            webkit_web_view_load_html(FView, ReplayPage(r).c_str(), "about:blank");
+            webkit_web_view_load_html(FView, FormReplayPage(r).c_str(), "about:blank");
             return;
         }
         FReplaying = false;
         WebKitURIRequest *req = webkit_uri_request_new(EngineAddress(r.Url).c_str());
         if (SoupMessageHeaders *h = webkit_uri_request_get_http_headers(req))
-            AppendHeaders(h, r.Headers);
+            for (const TRequestHeader &header : ParseRequestHeaders(r.Headers))
+                soup_message_headers_replace(h, header.Name.c_str(), header.Value.c_str());
         webkit_web_view_load_request(FView, req);
         g_object_unref(req);
     }
@@ -490,7 +160,7 @@ public:
     void LoadHtml(const std::string &html) override {
         FEarlyBlank = false;
         FQueue.Asked();
-        FPendingForm = {};
+        FPendingForm.Clear();
         FReplaying = false;
         webkit_web_view_load_html(FView, html.c_str(), "about:blank");
     }
@@ -503,56 +173,12 @@ public:
     }
 
 private:
-    static bool IsPlainBlank(const TWebRequest &r) {
-        return r.Url == "about:blank" && r.PostData.empty() && r.Method != "POST" &&
-               r.Headers.empty();
-    }
-    bool WaitsForFirstPage() const { return !gGate.Open && gFirstView && FView != gFirstView; }
-    static void OpenGate() {
-        if (gGate.Open)
-            return;
-        gGate.Open = true;
-        GtkPaintHiddenWindowsWhenIdle();
-        if (gGate.Timer) {
-            g_source_remove(gGate.Timer);
-            gGate.Timer = 0;
-        }
-        std::vector<TBrowserPeer *> waiting = std::move(gGate.Waiting);
-        gGate.Waiting.clear();
-        for (TBrowserPeer *peer : waiting) {
-            peer->FPendingForm = {};
-            peer->FReplaying = false;
-            webkit_web_view_load_uri(peer->FView, "about:blank");
-        }
-    }
-    static gboolean OnGateTimeout(gpointer) {
-        gGate.Timer = 0;
-        OpenGate();
-        return G_SOURCE_REMOVE;
-    }
-
-    struct TPendingForm {
-        bool Set = false;
-        std::string Action, Method, Enctype, Body;
-        std::chrono::steady_clock::time_point When;
-    };
-
-    static void AppendHeaders(SoupMessageHeaders *h, const std::string &headers) {
-        size_t pos = 0;
-        while (pos < headers.size()) {
-            size_t end = headers.find("\r\n", pos);
-            if (end == std::string::npos)
-                end = headers.size();
-            std::string line = headers.substr(pos, end - pos);
-            size_t colon = line.find(':');
-            if (colon != std::string::npos && colon > 0) {
-                std::string name = line.substr(0, colon);
-                size_t v = line.find_first_not_of(' ', colon + 1);
-                soup_message_headers_replace(h, name.c_str(),
-                                             v == std::string::npos ? "" : line.c_str() + v);
-            }
-            pos = end + 2;
-        }
+    // The blank page this view asked for behind the first page's gate.
+    static void LoadBlankAfterGate(void *waiter) {
+        auto *self = static_cast<TBrowserPeer *>(waiter);
+        self->FPendingForm.Clear();
+        self->FReplaying = false;
+        webkit_web_view_load_uri(self->FView, "about:blank");
     }
 
     static std::string HeadersOf(WebKitURIRequest *req) {
@@ -564,7 +190,7 @@ private:
         soup_message_headers_iter_init(&it, h);
         const char *name, *value;
         while (soup_message_headers_iter_next(&it, &name, &value))
-            out += std::string(name) + ": " + value + "\r\n";
+            AddRequestHeader(out, name, value);
         return out;
     }
 
@@ -577,7 +203,7 @@ private:
         WebKitURIRequest *req = webkit_navigation_action_get_request(a);
         const char *uri = webkit_uri_request_get_uri(req);
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-            return HandOverForeignScheme(uri, d); // web pages get a plain browser window
+            return WebKitHandOverForeignScheme(uri, d); // web pages get a plain browser window
         TWebRequest r;
         r.Url = uri ? uri : "";
         if (self->FReplaying) {
@@ -592,7 +218,10 @@ private:
         r.Method = method ? method : "GET";
         r.Headers = HeadersOf(req);
         WebKitNavigationType nav = webkit_navigation_action_get_navigation_type(a);
-        self->TakePendingForm(nav, r);
+        self->FPendingForm.TakeInto(r,
+                                    nav == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+                                        nav == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED,
+                                    std::chrono::steady_clock::now());
         bool cancel = false;
         if (self->FEvents) {
             g_object_ref(d);
@@ -607,26 +236,6 @@ private:
             return TRUE;
         }
         return FALSE;
-    }
-
-    // Attaches what the page reported of the form being submitted. A form aimed at an
-    // address the engine cannot parse loses its fields on the way, so a GET gets them back
-    // as its query, the way a browser builds it.
-    void TakePendingForm(WebKitNavigationType nav, TWebRequest &r) {
-        TPendingForm f = std::move(FPendingForm);
-        FPendingForm = {};
-        if (!f.Set || (nav != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED &&
-                       nav != WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED))
-            return;
-        if (std::chrono::steady_clock::now() - f.When > std::chrono::seconds(10))
-            return;
-        r.Method = f.Method;
-        if (f.Method == "POST") {
-            r.PostData = std::move(f.Body);
-            r.Headers += "Content-Type: " + f.Enctype + "\r\n";
-        } else if (r.Url == f.Action && !f.Body.empty()) {
-            r.Url = f.Action.substr(0, f.Action.find_first_of("?#")) + "?" + f.Body;
-        }
     }
 
     static void OnScriptMessage(WebKitUserContentManager *, gpointer result, TBrowserPeer *self) {
@@ -656,12 +265,9 @@ private:
         };
         std::string kind = field("kind");
         if (kind == "form") {
-            self->FPendingForm = {true,
-                                  field("action"),
-                                  field("method"),
-                                  field("enctype"),
-                                  field("body"),
-                                  std::chrono::steady_clock::now()};
+            self->FPendingForm.Reported(
+                {field("action"), field("method"), field("enctype"), field("body")},
+                std::chrono::steady_clock::now());
         } else if ((kind == "nav" || kind == "doc") && self->FEvents) {
             std::string url = field("url");
             Application->SafeCall([&] {
@@ -675,9 +281,9 @@ private:
     }
 
     static void OnLoadChanged(WebKitWebView *view, WebKitLoadEvent e, TBrowserPeer *self) {
-        if (view == gFirstView && e == WEBKIT_LOAD_FINISHED &&
+        if (view == WebKitFirstView() && e == WEBKIT_LOAD_FINISHED &&
             g_strcmp0(webkit_web_view_get_uri(view), "about:blank") != 0)
-            OpenGate();
+            WebKitOpenFirstPageGate();
         // A failed load needs nothing of its own: the engine's error page commits under the
         // failing address next and raises the completion events.
         if (e == WEBKIT_LOAD_COMMITTED)
@@ -727,8 +333,8 @@ private:
 
     static void OnProcessTerminated(WebKitWebView *, WebKitWebProcessTerminationReason,
                                     TBrowserPeer *self) {
-        if (self->FView == gFirstView)
-            OpenGate();
+        if (self->FView == WebKitFirstView())
+            WebKitOpenFirstPageGate();
         for (guint *timer : {&self->FHangTimer, &self->FNoAnswerTimer})
             if (*timer) {
                 g_source_remove(*timer);
@@ -818,20 +424,23 @@ private:
 namespace {
 
 GtkWidget *WithSettings(GtkWidget *view) {
-    if (!HasRenderNode())
+    if (!WebKitHasRenderNode())
         webkit_settings_set_hardware_acceleration_policy(
             webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
             WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     return view;
 }
 
+static_assert(std::string_view(kFrameScriptChannel) == "tarvessa",
+              "the script-message signal connected in TBrowserPeer names the channel");
+
 // The frame script and the message channel go in before the view's first load: the first
 // document of the view must already have the script.
 GtkWidget *WithContent(GtkWidget *view) {
     WebKitUserContentManager *ucm = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
-    webkit_user_content_manager_register_script_message_handler(ucm, kMessageChannel);
+    webkit_user_content_manager_register_script_message_handler(ucm, kFrameScriptChannel);
     WebKitUserScript *script =
-        webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        webkit_user_script_new(FrameScript().data(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(ucm, script);
     webkit_user_script_unref(script);
@@ -839,22 +448,22 @@ GtkWidget *WithContent(GtkWidget *view) {
 }
 
 GtkWidget *NewView() {
-    if (!gFirstView) {
+    if (!WebKitFirstView()) {
         GtkWidget *view =
             WithContent(WithSettings(webkit_web_view_new_with_context(SharedWebContext())));
-        gFirstView = WEBKIT_WEB_VIEW(view);
-        g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer *>(&gFirstView));
+        WebKitSetFirstView(WEBKIT_WEB_VIEW(view));
         // The first view starts on its blank page at once. Its first load is what starts the
         // network and web processes, about half a second of work that then runs alongside
         // the rest of the program's start instead of after it.
-        webkit_web_view_load_uri(gFirstView, "about:blank");
+        webkit_web_view_load_uri(WebKitFirstView(), "about:blank");
         return view;
     }
     // A manager of its own: the script-message channel and the frame script stay per view,
     // so one view never hears another's reports.
     WebKitUserContentManager *ucm = webkit_user_content_manager_new();
-    GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", gFirstView,
-                                              "user-content-manager", ucm, nullptr));
+    GtkWidget *view =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", WebKitFirstView(),
+                                "user-content-manager", ucm, nullptr));
     g_object_unref(ucm);
     return WithContent(WithSettings(view));
 }
@@ -866,7 +475,7 @@ GtkWidget *gStartedView = nullptr;
 } // namespace
 
 void StartWebEngine() {
-    if (gFirstView) // a started view is the first view, and held, so this covers it too
+    if (WebKitFirstView()) // a started view is the first view, and held, so this covers it too
         return;
     gStartedView = NewView();
     g_object_ref_sink(gStartedView);

@@ -1,0 +1,68 @@
+#pragma once
+// Forms submitted inside a browser view, as every web engine handles them. An engine's
+// navigation policy sees a form's address but not its body, so a script in every frame
+// (FrameScript.js) reports each submission just before it happens, and the next form
+// navigation carries that method, body and content type. A request with a body is loaded as
+// a page that submits it again (FormReplayPage).
+
+#include "platform/WebRequest.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The frame script, embedded from platform/FrameScript.js when the program is built: the text
+// an engine injects into every frame at document start (its data() ends in a NUL). It posts
+// each report as one JSON string to the page's message handler named kFrameScriptChannel,
+// window.webkit.messageHandlers.<channel>.postMessage; an engine without that object defines
+// it over its own channel before this script runs. The reports:
+//   {kind: 'form', action, method, enctype, body}  a form is being submitted (method in
+//                                                  capitals; body urlencoded or text/plain)
+//   {kind: 'nav', url}, {kind: 'doc', url}         a frame (not the top page) has committed,
+//                                                  or finished loading, that address
+// Windows that a page opens run the script too and report nothing.
+std::string_view FrameScript();
+inline constexpr const char *kFrameScriptChannel = "tarvessa";
+
+// What the frame script reported of a form being submitted.
+struct TCapturedForm {
+    std::string Action;
+    std::string Method;
+    std::string Enctype;
+    std::string Body;
+};
+
+// The last form a view's page reported, until the view's next navigation takes it.
+class TPendingForm {
+public:
+    using TClock = std::chrono::steady_clock;
+    // A report is made just before its navigation starts, so the navigation follows within
+    // moments even on a busy machine. A report older than this belongs to a submission that
+    // never navigated (the page's own handler took it over), and must not dress a later one.
+    static constexpr std::chrono::seconds kLongestWait{10};
+
+    void Reported(TCapturedForm form, TClock::time_point when);
+    void Clear() { FForm.reset(); }
+
+    // The navigation of the view begins: the pending form is used up either way. A form
+    // submission within kLongestWait of the report takes its method; a POST its body and
+    // content type. A form aimed at an address the engine cannot parse loses its fields on the
+    // way, so a GET to the very address reported gets them back as its query, the way a
+    // browser builds it.
+    void TakeInto(TWebRequest &request, bool formSubmission, TClock::time_point now);
+
+private:
+    std::optional<TCapturedForm> FForm;
+    TClock::time_point FWhen;
+};
+
+// Text as a JSON string literal that is safe inside an HTML script element: quotes,
+// backslashes and control characters are escaped, and so is '<', so the text can never
+// close the element it sits in.
+std::string ScriptString(const std::string &text);
+
+// The page that replays a form submission: an HTML page whose script fills a form with the
+// request's body (urlencoded, or text/plain when the request's Content-Type says so) and
+// submits it at once to the request's address with its method (POST when none is given).
+std::string FormReplayPage(const TWebRequest &request);

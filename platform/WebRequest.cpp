@@ -1,0 +1,79 @@
+#include "platform/WebRequest.h"
+
+namespace {
+
+bool SameAsciiName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = x - 'A' + 'a';
+        if (y >= 'A' && y <= 'Z')
+            y = y - 'A' + 'a';
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Calls take(name, value) for each header line until it returns true.
+template <typename Take> void ReadHeaders(std::string_view headers, Take take) {
+    size_t pos = 0;
+    while (pos < headers.size()) {
+        size_t end = headers.find("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = headers.size();
+        std::string_view line = headers.substr(pos, end - pos);
+        size_t colon = line.find(':');
+        if (colon != std::string_view::npos && colon > 0) {
+            size_t v = line.find_first_not_of(' ', colon + 1);
+            if (take(line.substr(0, colon),
+                     v == std::string_view::npos ? std::string_view() : line.substr(v)))
+                return;
+        }
+        pos = end + 2;
+    }
+}
+
+} // namespace
+
+std::vector<TRequestHeader> ParseRequestHeaders(const std::string &headers) {
+    std::vector<TRequestHeader> out;
+    ReadHeaders(headers, [&](std::string_view name, std::string_view value) {
+        out.push_back({std::string(name), std::string(value)});
+        return false;
+    });
+    return out;
+}
+
+std::string RequestHeaderValue(const std::string &headers, std::string_view name) {
+    std::string found;
+    ReadHeaders(headers, [&](std::string_view n, std::string_view value) {
+        if (!SameAsciiName(n, name))
+            return false;
+        found = value;
+        return true;
+    });
+    return found;
+}
+
+void AddRequestHeader(std::string &headers, std::string_view name, std::string_view value) {
+    headers.append(name).append(": ").append(value).append("\r\n");
+}
+
+bool IsPlainBlank(const TWebRequest &request) {
+    return request.Url == "about:blank" && request.PostData.empty() && request.Method != "POST" &&
+           request.Headers.empty();
+}
+
+bool CarriesBody(const TWebRequest &request) {
+    return !request.PostData.empty() || request.Method == "POST";
+}
+
+bool IsWebScheme(std::string_view url) {
+    for (std::string_view scheme : {"http:", "https:", "about:", "data:", "blob:", "javascript:"})
+        if (url.starts_with(scheme))
+            return true;
+    return false;
+}

@@ -1,0 +1,96 @@
+#include "platform/gtk/WebKitPopup.h"
+
+#include "platform/CrashRecovery.h"
+#include "platform/WebRequest.h"
+#include "platform/Windows.h"
+
+namespace {
+
+// A plain browser window for pages that ask for a new window. It shares the launcher's
+// web context (and so its cookies), is not tracked by the program, and closes itself.
+class TPopupWindow {
+public:
+    static GtkWidget *Create(WebKitWebView *related) {
+        GtkWidget *view = webkit_web_view_new_with_related_view(related);
+        g_signal_connect(view, "ready-to-show", G_CALLBACK(OnReady), nullptr);
+        g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
+        g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), nullptr);
+        g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
+        g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), nullptr);
+        return view;
+    }
+
+    static GtkWidget *OnCreate(WebKitWebView *view, WebKitNavigationAction *, gpointer) {
+        return Create(view);
+    }
+
+private:
+    static void OnReady(WebKitWebView *view, gpointer) {
+        GtkWidget *win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        WebKitWindowProperties *p = webkit_web_view_get_window_properties(view);
+        GdkRectangle g{0, 0, 0, 0};
+        webkit_window_properties_get_geometry(p, &g);
+        int w = g.width > 0 ? g.width : 1024, h = g.height > 0 ? g.height : 720;
+        gtk_window_set_default_size(GTK_WINDOW(win), w, h);
+        if (g.x || g.y)
+            gtk_window_move(GTK_WINDOW(win), g.x, g.y);
+        gtk_window_set_resizable(GTK_WINDOW(win), webkit_window_properties_get_resizable(p));
+        g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), win);
+        gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
+        gtk_widget_show_all(win);
+    }
+    // The window shares its web process with the program's own views, so a crash there empties
+    // it too. It comes back by the browser control's rule; where that rule would show a page of
+    // our own, a portal window is left empty for the player to close instead.
+    static void OnProcessTerminated(WebKitWebView *view, WebKitWebProcessTerminationReason,
+                                    gpointer) {
+        const char *uri = webkit_web_view_get_uri(view);
+        if (!uri || !*uri || g_strcmp0(uri, "about:blank") == 0)
+            return;
+        auto *recovery =
+            static_cast<TCrashRecovery *>(g_object_get_data(G_OBJECT(view), "tarvessa-recovery"));
+        if (!recovery) {
+            recovery = new TCrashRecovery;
+            g_object_set_data_full(G_OBJECT(view), "tarvessa-recovery", recovery,
+                                   [](gpointer p) { delete static_cast<TCrashRecovery *>(p); });
+        }
+        if (recovery->ProcessEnded(GetTickCount()) == TCrashAction::Reload)
+            webkit_web_view_reload(view);
+    }
+    static void OnTitle(WebKitWebView *view, GParamSpec *, GtkWindow *win) {
+        const char *t = webkit_web_view_get_title(view);
+        gtk_window_set_title(win, t ? t : "");
+    }
+    static void OnClose(WebKitWebView *view, gpointer) {
+        GtkWidget *top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+        gtk_widget_destroy(GTK_IS_WINDOW(top) ? top : GTK_WIDGET(view));
+    }
+    static gboolean OnPolicy(WebKitWebView *view, WebKitPolicyDecision *d,
+                             WebKitPolicyDecisionType type, gpointer) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return FALSE;
+        WebKitNavigationAction *a = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(d));
+        const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(a));
+        if (!WebKitHandOverForeignScheme(uri, d))
+            return FALSE;
+        // A window opened only for that address has nothing to show.
+        if (!webkit_web_view_get_uri(view) || g_strcmp0(webkit_web_view_get_uri(view), "") == 0)
+            webkit_web_view_try_close(view);
+        return TRUE;
+    }
+};
+
+} // namespace
+
+void WebKitOpenNewWindowsAsPopups(WebKitWebView *view) {
+    g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
+}
+
+bool WebKitHandOverForeignScheme(const char *uri, WebKitPolicyDecision *d) {
+    if (!uri || IsWebScheme(uri))
+        return false;
+    g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
+    webkit_policy_decision_ignore(d);
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Windows that pages open, and addresses that leave the engine. Toolkit code only.
+//
+// Implements: a plain top-level browser window for every window a page asks for (window.open,
+// target=_blank), sharing the program's web process and cookies, sized and placed as the page
+// asked (1024x720 when it did not), resizable as asked, titled by its page, closing when the
+// page closes it; windows that such a window opens in turn; a crash of the shared web process
+// reloads the window's page by the browser control's rule (TCrashRecovery), or leaves it
+// empty where that rule would show a page of the program's own; addresses in another
+// program's protocol handed to the desktop's handler, and a window opened only for one closed.
+// Does not yet: track these windows (they are no forms of the program's); menus, tool or
+// status bars; window features a page asks for beyond size, place and resizing.
+
+#include "platform/gtk/Compat.h"
+
+// Opens the windows the view's pages ask for as pop-up windows. Call it once per view.
+void WebKitOpenNewWindowsAsPopups(WebKitWebView *view);
+
+// An address in another program's protocol goes to the desktop's handler for it, as a browser
+// would hand it over, and the engine never loads it: the decision is ignored. Returns false,
+// deciding nothing, for an address the engine loads itself (see IsWebScheme).
+bool WebKitHandOverForeignScheme(const char *uri, WebKitPolicyDecision *decision);

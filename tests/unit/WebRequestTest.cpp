@@ -1,0 +1,117 @@
+#include "platform/WebRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct HeaderRow {
+    const char *name;
+    std::string headers;
+    std::string parsed;      // "Name=Value" for each header, joined by '|'
+    std::string contentType; // RequestHeaderValue(headers, "Content-Type")
+};
+
+const std::vector<HeaderRow> kHeaderRows = {
+    {"headers in order", "Referer: http://g.example/\r\nContent-Type: text/plain\r\n",
+     "Referer=http://g.example/|Content-Type=text/plain", "text/plain"},
+    {"the name's case is ignored when looking one up", "content-TYPE: text/plain\r\n",
+     "content-TYPE=text/plain", "text/plain"},
+    {"spaces after the colon are not the value", "A:1\r\nContent-Type:   x/y\r\n",
+     "A=1|Content-Type=x/y", "x/y"},
+    {"a value of spaces only is empty", "Content-Type:   \r\n", "Content-Type=", ""},
+    {"a colon inside the value stays", "Referer: http://g.example:8080/\r\n",
+     "Referer=http://g.example:8080/", ""},
+    {"lines without a name or a colon are no headers", ": v\r\nnoise\r\nA: 1\r\n", "A=1", ""},
+    {"the last line may lack its CRLF", "A: 1\r\nContent-Type: text/plain",
+     "A=1|Content-Type=text/plain", "text/plain"},
+    {"the first of two of a name counts", "Content-Type: a/b\r\ncontent-type: c/d\r\n",
+     "Content-Type=a/b|content-type=c/d", "a/b"},
+    {"a longer name that starts the same is another header", "Content-Type-Options: x\r\n",
+     "Content-Type-Options=x", ""},
+    {"no headers", "", "", ""},
+};
+
+std::string Joined(const std::vector<TRequestHeader> &headers) {
+    std::string out;
+    for (const TRequestHeader &h : headers)
+        out += (out.empty() ? "" : "|") + h.Name + "=" + h.Value;
+    return out;
+}
+
+} // namespace
+
+TEST(WebRequest, HeadersAreReadOneWayForLookupAndForTheEngine) {
+    for (const HeaderRow &row : kHeaderRows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Joined(ParseRequestHeaders(row.headers)), row.parsed);
+        EXPECT_EQ(RequestHeaderValue(row.headers, "Content-Type"), row.contentType);
+    }
+}
+
+TEST(WebRequest, AnAddedHeaderReadsBackAfterTheOthers) {
+    std::string headers = "Referer: http://g.example/\r\n";
+    AddRequestHeader(headers, "Content-Type", "text/plain");
+    EXPECT_EQ(headers, "Referer: http://g.example/\r\nContent-Type: text/plain\r\n");
+    EXPECT_EQ(RequestHeaderValue(headers, "content-type"), "text/plain");
+}
+
+namespace {
+
+struct BodyRow {
+    const char *name;
+    TWebRequest request;
+    bool plainBlank;
+    bool carriesBody;
+};
+
+TWebRequest Request(std::string url, std::string method, std::string body, std::string headers) {
+    TWebRequest r;
+    r.Url = std::move(url);
+    r.Method = std::move(method);
+    r.PostData = std::move(body);
+    r.Headers = std::move(headers);
+    return r;
+}
+
+const std::vector<BodyRow> kBodyRows = {
+    {"the blank page", Request("about:blank", "GET", "", ""), true, false},
+    {"a page", Request("http://g.example/", "GET", "", ""), false, false},
+    {"a blank page with headers", Request("about:blank", "GET", "", "A: 1\r\n"), false, false},
+    {"a blank page posted to", Request("about:blank", "POST", "", ""), false, true},
+    {"a body without a method", Request("http://g.example/", "", "a=1", ""), false, true},
+    {"a POST without a body", Request("http://g.example/", "POST", "", ""), false, true},
+};
+
+} // namespace
+
+TEST(WebRequest, OnlyTheBareBlankPageIsPlainAndAnyBodyOrPostIsReplayed) {
+    for (const BodyRow &row : kBodyRows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IsPlainBlank(row.request), row.plainBlank);
+        EXPECT_EQ(CarriesBody(row.request), row.carriesBody);
+    }
+}
+
+TEST(WebRequest, TheEngineLoadsWebSchemesAndHandsOverTheRest) {
+    struct Row {
+        const char *url;
+        bool web;
+    };
+    for (const Row &row : std::vector<Row>{{"http://g.example/", true},
+                                           {"https://g.example/", true},
+                                           {"about:blank", true},
+                                           {"data:text/html,x", true},
+                                           {"blob:http://g.example/1", true},
+                                           {"javascript:void(0)", true},
+                                           {"client://loadgame|1", false},
+                                           {"mailto:a@g.example", false},
+                                           {"file:///etc/passwd", false},
+                                           {"HTTP://g.example/", false},
+                                           {"", false}}) {
+        SCOPED_TRACE(row.url);
+        EXPECT_EQ(IsWebScheme(row.url), row.web);
+    }
+}
