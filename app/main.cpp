@@ -1,13 +1,7 @@
 // The launcher's process entry. It reads no command line: the channel is fixed by the build.
 
+#include "Version.h"
 #include "app/Launcher.h"
-
-#ifndef CHANNEL_ID
-#define CHANNEL_ID 83
-#endif
-#ifndef TARVESSA_VERSION
-#define TARVESSA_VERSION "0"
-#endif
 
 #define TARVESSA_TEXT2(x) #x
 #define TARVESSA_TEXT(x) TARVESSA_TEXT2(x)

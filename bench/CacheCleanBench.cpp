@@ -9,12 +9,12 @@
 #include "bench/BenchStats.h"
 #include "cleaner/CacheRules.h"
 #include "controls/WebBrowser.h"
+#include "loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/UrlCache.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/gtk/GtkPeers.h"
 #include "tests/fixtures/FakeUrlCache.h"
-#include "tests/fixtures/LoopbackServer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -20,9 +20,9 @@
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
 #include "launcher/HandOff.h"
+#include "loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
-#include "tests/fixtures/LoopbackServer.h"
 
 #include <glib.h>
 

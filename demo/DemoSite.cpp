@@ -1,7 +1,7 @@
 #include "demo/DemoSite.h"
 
+#include "loopback/LoopbackServer.h"
 #include "platform/Html.h"
-#include "tests/fixtures/LoopbackServer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,14 @@
 // The table is constexpr so that the invariants below are checked by the compiler: a mistyped
 // row breaks the build instead of shipping a launcher that opens the wrong page.
 //
+// Which channels exist is data, kept in launcher/channels.txt: the configure-time check of
+// CHANNEL_ID reads that list, and the build writes it into IssuedChannels.h for the checks below,
+// so a channel added there needs its row here (and the other way round) or the build stops.
+//
 // All operator data is fictional; every host lives under the reserved ".example" TLD.
 #pragma once
+
+#include "IssuedChannels.h"
 
 #include <array>
 #include <cstddef>
@@ -20,8 +26,8 @@ struct ChannelRow {
     std::string_view ForumLink;
 };
 
-// Rows are kept in ascending channel order. Channel 74 was never issued.
-inline constexpr std::array<ChannelRow, 83> ChannelTable = {{
+// Rows are kept in ascending channel order, one for each channel in launcher/channels.txt.
+inline constexpr std::array<ChannelRow, IssuedChannels.size()> ChannelTable = {{
     {
         1,
         "http://login.emberkeep.example/tarvessa/login.html",
@@ -719,15 +725,11 @@ constexpr bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-constexpr bool IsIssuedChannel(int channel) {
-    return (channel >= 1 && channel <= 73) || (channel >= 75 && channel <= 83) || channel == 974;
-}
-
-// Strictly ascending rows that are all issued channels, in an array as long as the issued set,
-// cover that set exactly once each.
+// The table is as long as the issued list (its type says so), so row by row equality covers that
+// list exactly once each, in its ascending order. A row left out shows as a row of channel 0.
 constexpr bool HasExactlyTheIssuedChannels() {
     for (std::size_t i = 0; i < ChannelTable.size(); ++i) {
-        if (!IsIssuedChannel(ChannelTable[i].Channel)) {
+        if (ChannelTable[i].Channel != IssuedChannels[i]) {
             return false;
         }
         if (i > 0 && ChannelTable[i - 1].Channel >= ChannelTable[i].Channel) {
@@ -808,7 +810,7 @@ constexpr bool AdapterStartPageEndsInEmptyMac() {
 } // namespace channel_table_detail
 
 static_assert(channel_table_detail::HasExactlyTheIssuedChannels(),
-              "ChannelTable must hold channels 1-73, 75-83 and 974, each once, ascending");
+              "ChannelTable must hold the channels of launcher/channels.txt, each once, ascending");
 static_assert(channel_table_detail::AllAddressesAbsolute(),
               "every start page and portal address must be a non-empty absolute address");
 static_assert(channel_table_detail::PortalLinksQuoteSafe(),

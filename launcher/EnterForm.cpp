@@ -1,5 +1,6 @@
 #include "launcher/EnterForm.h"
 
+#include "Version.h"
 #include "assets/Assets.h"
 #include "controls/PageScripts.h"
 #include "game/GameForm.h"

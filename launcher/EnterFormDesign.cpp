@@ -1,6 +1,7 @@
 // The launcher window's design: controls, places, sizes, captions and pictures, in the
 // order they are created (later ones paint over earlier ones).
 
+#include "Version.h"
 #include "controls/Pictures.h"
 #include "launcher/EnterForm.h"
 

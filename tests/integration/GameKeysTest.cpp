@@ -5,9 +5,9 @@
 
 #include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
+#include "loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
-#include "tests/fixtures/LoopbackServer.h"
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
 #include "tests/integration/InProcessGui.h"

@@ -2,10 +2,10 @@
 // from a loopback server, input through xdotool and the window's place read back from X.
 
 #include "game/GameForm.h"
+#include "loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/Windows.h"
 #include "platform/gtk/GtkBackend.h"
-#include "tests/fixtures/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
 #include "tests/integration/InProcessGui.h"
 

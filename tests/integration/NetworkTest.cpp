@@ -6,9 +6,9 @@
 
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
+#include "loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
-#include "tests/fixtures/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
 #include "tests/integration/InProcessGui.h"
 

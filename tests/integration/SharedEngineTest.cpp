@@ -3,9 +3,9 @@
 // control that shows the page.
 
 #include "controls/WebBrowser.h"
+#include "loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
-#include "tests/fixtures/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
 #include "tests/integration/InProcessGui.h"
 
