@@ -22,9 +22,11 @@
 #include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
 #include "platform/Windows.h"
-#include "platform/gtk/GtkBackend.h"
+#include "platform/gtk/WebKitEngine.h"
+
+#include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
-#include "platform/gtk/GtkPeers.h"
+#include "platform/gtk/GtkPeer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,8 +35,6 @@
 #include <initializer_list>
 #include <utility>
 #include <vector>
-
-const TGtkBackendOptions &GtkBackendOptions();
 
 namespace {
 
@@ -382,10 +382,10 @@ struct TFirstPageGate {
 };
 TFirstPageGate gGate;
 
-class TBrowserPeer final : public TGtkPeer, public IWebEngine {
+class TBrowserPeer final : public TGtkPeerOf<IBrowserPeer>, public IWebEngine {
 public:
     explicit TBrowserPeer(TWinControl *control, GtkWidget *box, GtkWidget *view)
-        : TGtkPeer(control, box, nullptr), FView(WEBKIT_WEB_VIEW(view)) {
+        : TGtkPeerOf(control, box, nullptr), FView(WEBKIT_WEB_VIEW(view)) {
         // Held for the peer's whole life: a form's window may destroy the view first.
         g_object_ref_sink(FView);
         gtk_container_add(GTK_CONTAINER(box), view);
@@ -872,7 +872,7 @@ void StartWebEngine() {
     g_object_ref_sink(gStartedView);
 }
 
-std::unique_ptr<IControlPeer> CreateBrowserPeer(TWinControl *control) {
+std::unique_ptr<IBrowserPeer> GtkCreateBrowserPeer(TWinControl *control) {
     GtkWidget *box = gtk_layout_new(nullptr, nullptr);
     GtkWidget *started = std::exchange(gStartedView, nullptr);
     auto peer = std::make_unique<TBrowserPeer>(control, box, started ? started : NewView());

@@ -17,9 +17,9 @@
 
 namespace {
 
-class StubPeer : public IControlPeer {
+template <class Kind> class StubPeerOf : public Kind {
 public:
-    HWND Handle() const override { return reinterpret_cast<HWND>(const_cast<StubPeer *>(this)); }
+    HWND Handle() const override { return reinterpret_cast<HWND>(const_cast<StubPeerOf *>(this)); }
     void SetBounds(const TRect &) override {}
     void SetVisible(bool) override {}
     void Invalidate(const TRect &) override {}
@@ -27,8 +27,41 @@ public:
     TCanvas *Canvas() override { return nullptr; }
     void SetFocus() override {}
     bool Focused() const override { return false; }
+    void SetEnabled(bool) override {}
+    void SetFont(const TFont &) override {}
+};
+
+class StubPeer : public StubPeerOf<IFormPeer> {
+public:
+    void SetText(const std::string &) override {}
+    void SetColorKey(bool, TColor) override {}
+    void SetMinSize(int, int) override {}
+    void SetModal(bool) override {}
+    void SetCursor(int) override {}
+    void BeginMoveDrag() override {}
+    void BeginResizeDrag(long) override {}
     void Minimize() override { ++Minimized; }
     int Minimized = 0;
+};
+
+struct StubEditPeer : StubPeerOf<IEditPeer> {
+    void SetText(const std::string &) override {}
+    std::string Text() const override { return {}; }
+};
+struct StubButtonPeer : StubPeerOf<IButtonPeer> {
+    void SetText(const std::string &) override {}
+};
+struct StubCheckBoxPeer : StubPeerOf<ICheckBoxPeer> {
+    void SetText(const std::string &) override {}
+    void SetChecked(bool) override {}
+};
+struct StubListBoxPeer : StubPeerOf<IListBoxPeer> {
+    void AddItem(const std::string &) override {}
+    void ClearItems() override {}
+    void SetItemHeight(int) override {}
+};
+struct StubBrowserPeer : StubPeerOf<IBrowserPeer> {
+    IWebEngine *WebEngine() override { return nullptr; }
 };
 
 class StubTray : public ITrayPeer {
@@ -58,12 +91,29 @@ public:
     bool TrayHost = true;
     int BoxAnswer = IDNO;
     std::vector<Box> Boxes;
-    std::vector<StubPeer *> Peers;
+    std::vector<IControlPeer *> Peers;
 
-    std::unique_ptr<IControlPeer> CreatePeer(TWinControl *, TPeerKind) override {
-        auto p = std::make_unique<StubPeer>();
+    template <class Peer> std::unique_ptr<Peer> Stub() {
+        auto p = std::make_unique<Peer>();
         Peers.push_back(p.get());
         return p;
+    }
+    std::unique_ptr<IControlPeer> CreatePanelPeer(TWinControl *) override {
+        return Stub<StubPeerOf<IControlPeer>>();
+    }
+    std::unique_ptr<IFormPeer> CreateFormPeer(TForm *) override { return Stub<StubPeer>(); }
+    std::unique_ptr<IEditPeer> CreateEditPeer(TEdit *) override { return Stub<StubEditPeer>(); }
+    std::unique_ptr<IButtonPeer> CreateButtonPeer(TButton *) override {
+        return Stub<StubButtonPeer>();
+    }
+    std::unique_ptr<ICheckBoxPeer> CreateCheckBoxPeer(TCheckBox *) override {
+        return Stub<StubCheckBoxPeer>();
+    }
+    std::unique_ptr<IListBoxPeer> CreateListBoxPeer(TListBox *) override {
+        return Stub<StubListBoxPeer>();
+    }
+    std::unique_ptr<IBrowserPeer> CreateBrowserPeer(TWinControl *) override {
+        return Stub<StubBrowserPeer>();
     }
     bool DecodePng(std::string_view, TBitmap &) override { return false; }
     // A modal dialog's loop: the player closes the dialog at once.

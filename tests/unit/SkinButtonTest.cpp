@@ -408,7 +408,7 @@ TEST(SkinButtonTest, HiddenButtonIsNeitherPaintedNorHit) {
 
 // A desktop stand-in that gives windowed controls a peer and remembers the repaint requests
 // each peer receives.
-class FakePeer : public IControlPeer {
+template <class Kind> class FakePeer : public Kind {
 public:
     explicit FakePeer(std::vector<TRect> &invalidated) : FInvalidated(invalidated) {}
     HWND Handle() const override { return reinterpret_cast<HWND>(const_cast<FakePeer *>(this)); }
@@ -419,9 +419,24 @@ public:
     TCanvas *Canvas() override { return nullptr; }
     void SetFocus() override {}
     bool Focused() const override { return false; }
+    void SetEnabled(bool) override {}
+    void SetFont(const TFont &) override {}
 
 private:
     std::vector<TRect> &FInvalidated;
+};
+
+class FakeFormPeer : public FakePeer<IFormPeer> {
+public:
+    using FakePeer::FakePeer;
+    void SetText(const std::string &) override {}
+    void SetColorKey(bool, TColor) override {}
+    void SetMinSize(int, int) override {}
+    void Minimize() override {}
+    void SetModal(bool) override {}
+    void SetCursor(int) override {}
+    void BeginMoveDrag() override {}
+    void BeginResizeDrag(long) override {}
 };
 
 class FakeBackend : public IBackend {
@@ -430,9 +445,18 @@ public:
     std::vector<TRect> invalidated;
     std::vector<TRect> ignored;
 
-    std::unique_ptr<IControlPeer> CreatePeer(TWinControl *control, TPeerKind) override {
-        return std::make_unique<FakePeer>(control == watched ? invalidated : ignored);
+    std::unique_ptr<IControlPeer> CreatePanelPeer(TWinControl *control) override {
+        return std::make_unique<FakePeer<IControlPeer>>(control == watched ? invalidated : ignored);
     }
+    std::unique_ptr<IFormPeer> CreateFormPeer(TForm *form) override {
+        return std::make_unique<FakeFormPeer>(form == watched ? invalidated : ignored);
+    }
+    // The skins sit on forms and panels only.
+    std::unique_ptr<IEditPeer> CreateEditPeer(TEdit *) override { return nullptr; }
+    std::unique_ptr<IButtonPeer> CreateButtonPeer(TButton *) override { return nullptr; }
+    std::unique_ptr<ICheckBoxPeer> CreateCheckBoxPeer(TCheckBox *) override { return nullptr; }
+    std::unique_ptr<IListBoxPeer> CreateListBoxPeer(TListBox *) override { return nullptr; }
+    std::unique_ptr<IBrowserPeer> CreateBrowserPeer(TWinControl *) override { return nullptr; }
     bool DecodePng(std::string_view, TBitmap &) override { return false; }
     void RunLoop() override {}
     void QuitLoop() override {}
