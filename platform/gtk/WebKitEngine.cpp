@@ -22,11 +22,10 @@
 #include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
 #include "platform/Windows.h"
-#include "platform/gtk/WebKitEngine.h"
-
 #include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
 #include "platform/gtk/GtkPeer.h"
+#include "platform/gtk/WebKitEngine.h"
 
 #include <algorithm>
 #include <chrono>
