@@ -11,9 +11,15 @@ TWebBrowser::~TWebBrowser() {
         FEngine->SetEvents(nullptr);
 }
 
+std::unique_ptr<IControlPeer> TWebBrowser::NewPeer(IBackend &backend) {
+    std::unique_ptr<IBrowserPeer> peer = backend.CreateBrowserPeer(this);
+    FBrowserPeer = peer.get();
+    return peer;
+}
+
 void TWebBrowser::PeerCreated() {
     if (!FEngine)
-        SetEngine(Peer()->WebEngine());
+        SetEngine(FBrowserPeer->WebEngine());
 }
 
 void TWebBrowser::SetEngine(IWebEngine *engine) {

@@ -48,7 +48,7 @@ public:
     std::function<void(TObject *Sender, const std::string &Text)> OnTitleChange;
 
 protected:
-    TPeerKind PeerKind() const override { return TPeerKind::Browser; }
+    std::unique_ptr<IControlPeer> NewPeer(IBackend &backend) override;
     void PeerCreated() override;
 
 private:
@@ -61,6 +61,7 @@ private:
     // soon after, a page of our own with a button to try again.
     void ProcessEnded() override;
 
+    IBrowserPeer *FBrowserPeer = nullptr; // owned as Peer()
     IWebEngine *FEngine = nullptr;
     TCrashRecovery FRecovery;
     // The address the page of our own tries again with, while it is showing.

@@ -4,18 +4,24 @@ TCheckBox::TCheckBox(TComponent *AOwner) : TWinControl(AOwner) {
     SetBounds(0, 0, 97, 17);
 }
 
+std::unique_ptr<IControlPeer> TCheckBox::NewPeer(IBackend &backend) {
+    std::unique_ptr<ICheckBoxPeer> peer = backend.CreateCheckBoxPeer(this);
+    FBoxPeer = peer.get();
+    return peer;
+}
+
 void TCheckBox::SetCaption(const std::string &caption) {
     FCaption = caption;
-    if (Peer())
-        Peer()->SetText(caption);
+    if (FBoxPeer)
+        FBoxPeer->SetText(caption);
 }
 
 void TCheckBox::SetChecked(bool checked) {
     if (checked == FChecked)
         return;
     FChecked = checked;
-    if (Peer())
-        Peer()->SetChecked(checked);
+    if (FBoxPeer)
+        FBoxPeer->SetChecked(checked);
     Click();
 }
 
@@ -27,6 +33,6 @@ void TCheckBox::Toggled(bool checked) {
 }
 
 void TCheckBox::PeerCreated() {
-    Peer()->SetText(FCaption);
-    Peer()->SetChecked(FChecked);
+    FBoxPeer->SetText(FCaption);
+    FBoxPeer->SetChecked(FChecked);
 }

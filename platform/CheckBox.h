@@ -18,10 +18,11 @@ public:
     void Toggled(bool checked);
 
 protected:
-    TPeerKind PeerKind() const override { return TPeerKind::CheckBox; }
+    std::unique_ptr<IControlPeer> NewPeer(IBackend &backend) override;
     void PeerCreated() override;
 
 private:
+    ICheckBoxPeer *FBoxPeer = nullptr; // owned as Peer()
     std::string FCaption;
     bool FChecked = false;
 };

@@ -157,11 +157,15 @@ void TWinControl::RemoveControl(TControl *c) {
         FCapture = nullptr;
 }
 
-void TWinControl::CreatePeer(TPeerKind kind) {
+std::unique_ptr<IControlPeer> TWinControl::NewPeer(IBackend &backend) {
+    return backend.CreatePanelPeer(this);
+}
+
+void TWinControl::CreatePeer() {
     IBackend *backend = Backend();
     if (!backend || FPeer)
         return;
-    FPeer = backend->CreatePeer(this, kind);
+    FPeer = NewPeer(*backend);
     if (!FPeer)
         return;
     if (FHasFont)
@@ -178,7 +182,7 @@ void TWinControl::SetParent(TWinControl *parent) {
     if (parent && ParentFont && parent->FHasFont && !FHasFont)
         SetFont(parent->FFont);
     if (parent && parent->Peer() && !FPeer)
-        CreatePeer(PeerKind());
+        CreatePeer();
 }
 
 void TWinControl::SetEnabled(bool enabled) {

@@ -180,10 +180,12 @@ public:
     void Painted();
 
 protected:
-    virtual TPeerKind PeerKind() const { return TPeerKind::Panel; }
+    // Asks the backend for this kind's peer: a panel's by default. A kind with more to
+    // mirror keeps the typed peer it made; the control owns it through Peer().
+    virtual std::unique_ptr<IControlPeer> NewPeer(IBackend &backend);
     // Creates the native peer when a backend exists and the parent has one; forms call it
     // from their constructor.
-    void CreatePeer(TPeerKind kind);
+    void CreatePeer();
     virtual void PeerCreated() {}
     void BoundsChanged(const TRect &old) override;
 

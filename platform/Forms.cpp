@@ -8,7 +8,7 @@ TApplication *Application = nullptr;
 TForm::TForm(TComponent *AOwner) : TWinControl(AOwner) {
     TControl::SetVisible(false);
     SetBounds(0, 0, 640, 480);
-    CreatePeer(TPeerKind::Form);
+    CreatePeer();
 }
 
 TForm::~TForm() {
@@ -16,24 +16,30 @@ TForm::~TForm() {
         Application->Terminate();
 }
 
+std::unique_ptr<IControlPeer> TForm::NewPeer(IBackend &backend) {
+    std::unique_ptr<IFormPeer> peer = backend.CreateFormPeer(this);
+    FFormPeer = peer.get();
+    return peer;
+}
+
 void TForm::SetCaption(const std::string &caption) {
     FCaption = caption;
-    if (Peer())
-        Peer()->SetText(caption);
+    if (FFormPeer)
+        FFormPeer->SetText(caption);
 }
 
 void TForm::SetTransparentColor(bool enabled, TColor key) {
     FColorKey = enabled;
     FColorKeyValue = key;
-    if (Peer())
-        Peer()->SetColorKey(enabled, key);
+    if (FFormPeer)
+        FFormPeer->SetColorKey(enabled, key);
 }
 
 void TForm::SetMinSize(int width, int height) {
     FMinWidth = width;
     FMinHeight = height;
-    if (Peer())
-        Peer()->SetMinSize(width, height);
+    if (FFormPeer)
+        FFormPeer->SetMinSize(width, height);
     SetBounds(Left(), Top(), Width(), Height());
 }
 
@@ -75,8 +81,8 @@ void TForm::SetCursor(TCursor cursor) {
     if (cursor == FCursor)
         return;
     FCursor = cursor;
-    if (Peer())
-        Peer()->SetCursor(cursor);
+    if (FFormPeer)
+        FFormPeer->SetCursor(cursor);
 }
 
 void TForm::Close() {
@@ -98,8 +104,8 @@ void TForm::ShowModal() {
     if (FModal)
         return;
     FModal = true;
-    if (Peer())
-        Peer()->SetModal(true);
+    if (FFormPeer)
+        FFormPeer->SetModal(true);
     Show();
     IBackend *b = Backend();
     // Hiding the form ends the nested loop (see SetVisible); without a backend there is no
@@ -109,16 +115,16 @@ void TForm::ShowModal() {
     if (!b)
         return;
     FModal = false;
-    if (Peer())
-        Peer()->SetModal(false);
+    if (FFormPeer)
+        FFormPeer->SetModal(false);
     // A program that ended while the dialog was open leaves the outer loop as well.
     if (Application && Application->Terminated())
         b->QuitLoop();
 }
 
 void TForm::Minimize() {
-    if (Peer())
-        Peer()->Minimize();
+    if (FFormPeer)
+        FFormPeer->Minimize();
 }
 
 void TForm::WndProc(TMessage &message) {
@@ -130,8 +136,8 @@ void TForm::WndProc(TMessage &message) {
         Close();
         break;
     case WM_SYSCOMMAND:
-        if ((message.WParam & 0xFFF0) == SC_MOVE && Peer())
-            Peer()->BeginMoveDrag();
+        if ((message.WParam & 0xFFF0) == SC_MOVE && FFormPeer)
+            FFormPeer->BeginMoveDrag();
         break;
     default:
         break;

@@ -77,8 +77,11 @@ public:
 
 protected:
     void BoundsChanged(const TRect &old) override;
+    std::unique_ptr<IControlPeer> NewPeer(IBackend &backend) override;
 
 private:
+    // The form's own peer, owned as Peer(); null without one.
+    IFormPeer *FFormPeer = nullptr;
     std::string FCaption;
     bool FColorKey = false;
     TColor FColorKeyValue = clBlue;

@@ -2,14 +2,14 @@
 
 int TListBoxStrings::Add(const std::string &text) {
     FLines.push_back(text);
-    if (IControlPeer *p = FOwner->Peer())
+    if (IListBoxPeer *p = FOwner->FListPeer)
         p->AddItem(text);
     return Count() - 1;
 }
 
 void TListBoxStrings::Clear() {
     FLines.clear();
-    if (IControlPeer *p = FOwner->Peer())
+    if (IListBoxPeer *p = FOwner->FListPeer)
         p->ClearItems();
 }
 
@@ -18,14 +18,20 @@ TListBox::TListBox(TComponent *AOwner) : TWinControl(AOwner) {
     SetBounds(0, 0, 121, 97);
 }
 
+std::unique_ptr<IControlPeer> TListBox::NewPeer(IBackend &backend) {
+    std::unique_ptr<IListBoxPeer> peer = backend.CreateListBoxPeer(this);
+    FListPeer = peer.get();
+    return peer;
+}
+
 void TListBox::SetItemHeight(int height) {
     FItemHeight = height;
-    if (Peer())
-        Peer()->SetItemHeight(height);
+    if (FListPeer)
+        FListPeer->SetItemHeight(height);
 }
 
 void TListBox::PeerCreated() {
-    Peer()->SetItemHeight(FItemHeight);
+    FListPeer->SetItemHeight(FItemHeight);
     for (const std::string &line : FItems.Lines())
-        Peer()->AddItem(line);
+        FListPeer->AddItem(line);
 }

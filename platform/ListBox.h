@@ -33,11 +33,12 @@ public:
     TListBoxStrings *const Items = &FItems;
 
 protected:
-    TPeerKind PeerKind() const override { return TPeerKind::ListBox; }
+    std::unique_ptr<IControlPeer> NewPeer(IBackend &backend) override;
     void PeerCreated() override;
 
 private:
     friend class TListBoxStrings;
+    IListBoxPeer *FListPeer = nullptr; // owned as Peer()
     TListBoxStrings FItems{this};
     int FItemHeight = 13;
 };

@@ -49,14 +49,20 @@ TEdit::TEdit(TComponent *AOwner) : TWinControl(AOwner) {
     SetColor(clWhite);
 }
 
+std::unique_ptr<IControlPeer> TEdit::NewPeer(IBackend &backend) {
+    std::unique_ptr<IEditPeer> peer = backend.CreateEditPeer(this);
+    FEditPeer = peer.get();
+    return peer;
+}
+
 std::string TEdit::Text() const {
-    return Peer() ? Peer()->Text() : FText;
+    return FEditPeer ? FEditPeer->Text() : FText;
 }
 
 void TEdit::SetText(const std::string &text) {
     FText = text;
-    if (Peer())
-        Peer()->SetText(text);
+    if (FEditPeer)
+        FEditPeer->SetText(text);
     else if (OnChange)
         OnChange(this);
 }
@@ -68,17 +74,23 @@ void TEdit::TextChanged(const std::string &text) {
 }
 
 void TEdit::PeerCreated() {
-    Peer()->SetText(FText);
+    FEditPeer->SetText(FText);
 }
 
 TButton::TButton(TComponent *AOwner) : TWinControl(AOwner) {}
 
+std::unique_ptr<IControlPeer> TButton::NewPeer(IBackend &backend) {
+    std::unique_ptr<IButtonPeer> peer = backend.CreateButtonPeer(this);
+    FButtonPeer = peer.get();
+    return peer;
+}
+
 void TButton::SetCaption(const std::string &caption) {
     FCaption = caption;
-    if (Peer())
-        Peer()->SetText(caption);
+    if (FButtonPeer)
+        FButtonPeer->SetText(caption);
 }
 
 void TButton::PeerCreated() {
-    Peer()->SetText(FCaption);
+    FButtonPeer->SetText(FCaption);
 }

@@ -49,10 +49,11 @@ public:
     void TextChanged(const std::string &text);
 
 protected:
-    TPeerKind PeerKind() const override { return TPeerKind::Edit; }
+    std::unique_ptr<IControlPeer> NewPeer(IBackend &backend) override;
     void PeerCreated() override;
 
 private:
+    IEditPeer *FEditPeer = nullptr; // owned as Peer()
     std::string FText;
 };
 
@@ -63,9 +64,10 @@ public:
     void SetCaption(const std::string &caption);
 
 protected:
-    TPeerKind PeerKind() const override { return TPeerKind::Button; }
+    std::unique_ptr<IControlPeer> NewPeer(IBackend &backend) override;
     void PeerCreated() override;
 
 private:
+    IButtonPeer *FButtonPeer = nullptr; // owned as Peer()
     std::string FCaption;
 };

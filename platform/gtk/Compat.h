@@ -1,5 +1,10 @@
 #pragma once
 // GTK and WebKitGTK version differences live here, and nowhere else.
+//
+// Implements: script-message values of the 4.1 API; the primary monitor with a fallback to
+// the first; fixed line pitches for layouts and labels (Pango 1.50 on, ignored before); the
+// focus chain of a container; the deprecated status icon GTK 3 keeps for XEmbed trays.
+// Does not yet: GTK 4 or the WebKitGTK 6.0 API.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

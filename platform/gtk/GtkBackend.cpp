@@ -2,9 +2,15 @@
 
 #include "platform/Forms.h"
 #include "platform/gtk/BackendChoice.h"
+#include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
-#include "platform/gtk/GtkPeers.h"
+#include "platform/gtk/GtkControlPeers.h"
+#include "platform/gtk/GtkFormPeer.h"
+#include "platform/gtk/GtkIdentity.h"
+#include "platform/gtk/GtkPeer.h"
 #include "platform/gtk/GtkShell.h"
+#include "platform/gtk/WebKitEngine.h"
+#include "platform/gtk/WebKitProfile.h"
 #include "platform/gtk/WebKitUrlCache.h"
 #include "platform/linux/TextLocale.h"
 
@@ -12,14 +18,7 @@
 #include <cctype>
 #include <cstdio>
 
-std::unique_ptr<IControlPeer> CreateGtkPeer(TWinControl *control, TPeerKind kind);
-
 namespace {
-
-TGtkBackendOptions gOptions;
-guint gEventState = 0;            // modifier state of the event being dispatched
-GdkEvent *gHookedEvent = nullptr; // the event the application hook is looking at
-int gHookSuspended = 0;
 
 // Virtual-key code of a key event, read from the unshifted key so that Ctrl+Shift+N is
 // still the N key.
@@ -148,8 +147,6 @@ bool MessageOf(GdkEvent *event, MSG &msg) {
     }
 }
 
-int gInputHeld = 0;
-
 // What starts something: presses, keys, wheel turns and the desktop's close requests.
 bool StartsSomething(const GdkEvent *event) {
     switch (event->type) {
@@ -166,31 +163,28 @@ bool StartsSomething(const GdkEvent *event) {
     }
 }
 
-void EventHook(GdkEvent *event, gpointer) {
-    if (gInputHeld > 0 && StartsSomething(event))
-        return;
-    GtkBackendPendingMove(event);
-    MSG msg;
-    if (Application && !gHookSuspended && MessageOf(event, msg)) {
-        GdkModifierType state;
-        guint saved = gEventState;
-        GdkEvent *savedEvent = gHookedEvent;
-        if (gdk_event_get_state(event, &state))
-            gEventState = state;
-        gHookedEvent = event;
-        bool handled = Application->HookMessage(msg);
-        gHookedEvent = savedEvent;
-        gEventState = saved;
-        if (handled)
-            return;
-    }
-    gtk_main_do_event(event);
-}
-
 class TGtkBackend final : public IBackend {
 public:
-    std::unique_ptr<IControlPeer> CreatePeer(TWinControl *control, TPeerKind kind) override {
-        return CreateGtkPeer(control, kind);
+    std::unique_ptr<IControlPeer> CreatePanelPeer(TWinControl *panel) override {
+        return GtkCreatePanelPeer(panel);
+    }
+    std::unique_ptr<IFormPeer> CreateFormPeer(TForm *form) override {
+        return std::make_unique<TGtkFormPeer>(form);
+    }
+    std::unique_ptr<IEditPeer> CreateEditPeer(TEdit *edit) override {
+        return GtkCreateEditPeer(edit);
+    }
+    std::unique_ptr<IButtonPeer> CreateButtonPeer(TButton *button) override {
+        return GtkCreateButtonPeer(button);
+    }
+    std::unique_ptr<ICheckBoxPeer> CreateCheckBoxPeer(TCheckBox *box) override {
+        return GtkCreateCheckBoxPeer(box);
+    }
+    std::unique_ptr<IListBoxPeer> CreateListBoxPeer(TListBox *list) override {
+        return GtkCreateListBoxPeer(list);
+    }
+    std::unique_ptr<IBrowserPeer> CreateBrowserPeer(TWinControl *browser) override {
+        return GtkCreateBrowserPeer(browser);
     }
 
     // cairo reads PNG through libpng straight into premultiplied 0xAARRGGBB words, the
@@ -282,7 +276,7 @@ public:
     }
 
     short GetKeyState(int vk) override {
-        guint state = gEventState;
+        guint state = EventState;
         if (!state) {
             GdkKeymap *km = gdk_keymap_get_for_display(gdk_display_get_default());
             state = gdk_keymap_get_modifier_state(km);
@@ -325,7 +319,40 @@ public:
     }
 
     void AfterFirstPaint(TWinControl *control, std::function<void()> work) override;
+
+    // Every GDK event passes here before GTK dispatches it (see gdk_event_handler_set).
+    static void EventHook(GdkEvent *event, gpointer backend);
+
+    // The backend's state, which the rest of the backend reaches through GtkBackendState.h.
+    TGtkBackendOptions Options;
+    TGtkDrag Drag;
+    guint EventState = 0;            // modifier state of the event being dispatched
+    GdkEvent *HookedEvent = nullptr; // the event the application hook is looking at
+    int HookSuspended = 0;
+    int InputHeld = 0;
 };
+
+void TGtkBackend::EventHook(GdkEvent *event, gpointer backend) {
+    auto *self = static_cast<TGtkBackend *>(backend);
+    if (self->InputHeld > 0 && StartsSomething(event))
+        return;
+    self->Drag.Follow(event);
+    MSG msg;
+    if (Application && !self->HookSuspended && MessageOf(event, msg)) {
+        GdkModifierType state;
+        guint saved = self->EventState;
+        GdkEvent *savedEvent = self->HookedEvent;
+        if (gdk_event_get_state(event, &state))
+            self->EventState = state;
+        self->HookedEvent = event;
+        bool handled = Application->HookMessage(msg);
+        self->HookedEvent = savedEvent;
+        self->EventState = saved;
+        if (handled)
+            return;
+    }
+    gtk_main_do_event(event);
+}
 
 // Work waiting for a window's first draw. It runs at low priority a little while after that
 // draw, when the window's first page has had its start, so everything the loop has for the
@@ -388,27 +415,30 @@ TGtkBackend gBackend;
 } // namespace
 
 GdkEvent *GtkBackendCurrentEvent() {
-    return gHookedEvent;
+    return gBackend.HookedEvent;
 }
 
 void GtkBackendSuspendHook(bool suspend) {
-    gHookSuspended += suspend ? 1 : -1;
+    gBackend.HookSuspended += suspend ? 1 : -1;
 }
 
-
 const TGtkBackendOptions &GtkBackendOptions() {
-    return gOptions;
+    return gBackend.Options;
 }
 
 void GtkBackendHoldInput(bool hold) {
-    gInputHeld += hold ? 1 : -1;
+    gBackend.InputHeld += hold ? 1 : -1;
 }
 bool GtkBackendInputHeld() {
-    return gInputHeld > 0;
+    return gBackend.InputHeld > 0;
+}
+
+TGtkDrag &GtkBackendDrag() {
+    return gBackend.Drag;
 }
 
 bool InstallGtkBackend(const TGtkBackendOptions &options) {
-    gOptions = options;
+    gBackend.Options = options;
     // In a Wayland session that has XWayland, take the X11 backend: there the program places
     // its windows and cuts their outline as on any X11 desktop, which a Wayland client
     // cannot. GDK_BACKEND, the toolkit's own variable, overrides this. Must come before the
@@ -423,7 +453,7 @@ bool InstallGtkBackend(const TGtkBackendOptions &options) {
     // The toolkit has taken the locale from the environment; Chinese titles need a charset
     // that can say them, or the X11 title property stays unset.
     UseUtf8WhereTheLocaleCannotCarryChinese();
-    gdk_event_handler_set(EventHook, nullptr, nullptr);
+    gdk_event_handler_set(&TGtkBackend::EventHook, &gBackend, nullptr);
     SetProgramIcon(options.AppId);
     SetBackend(&gBackend);
     InstallWebKitUrlCache();

@@ -24,7 +24,11 @@
 // web process, and a second view's blank page waits for the first view's first real page. A web
 // process that ends (crash, out of memory, or ended after it stopped answering) is reported
 // to every view it served.
-// Menus, the tray icon, the message box and dialog keys are in GtkCommands.h.
+// Menus, the tray icon, the message box and dialog keys are in GtkCommands.h. Each other
+// concern has its header: GtkPeer.h (the native window of every peer), GtkFormPeer.h,
+// GtkControlPeers.h, WebKitEngine.h, GtkCanvas.h, GtkFonts.h, GtkDrag.h, GtkHints.h,
+// GtkIdentity.h, GtkBackendState.h (what the backend object keeps), GtkShell.h and
+// WebKitUrlCache.h.
 // Does not yet: place windows in a Wayland session without
 // XWayland (the protocol gives clients no positions).
 //

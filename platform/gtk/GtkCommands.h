@@ -24,11 +24,6 @@
 class TForm;
 class TPopupMenu;
 
-// The event the application hook is looking at right now; null outside the hook.
-GdkEvent *GtkBackendCurrentEvent();
-// While suspended (nested), events reach GTK without passing the application hook.
-void GtkBackendSuspendHook(bool suspend);
-
 void GtkPopupMenu(TPopupMenu &menu, int x, int y);
 std::unique_ptr<ITrayPeer> GtkCreateTrayPeer(TTrayIcon *icon);
 // Whether an XEmbed system tray runs on the display's screen.

@@ -2,8 +2,9 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
-#include "platform/gtk/GtkPeers.h"
+#include "platform/gtk/GtkPeer.h"
 
 int GtkMessageBox(TForm *owner, const std::string &text, const std::string &caption, UINT type) {
     GtkWidget *ownerWindow = owner ? OuterOf(owner) : nullptr;

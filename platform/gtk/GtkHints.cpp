@@ -2,7 +2,9 @@
 // surface they paint on asks which control lies under the pointer each time GTK wants a
 // tooltip.
 
-#include "platform/gtk/GtkPeers.h"
+#include "platform/gtk/GtkHints.h"
+
+#include "platform/Controls.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 // The icons are looked up next to the installed program first (PREFIX/share/icons for
 // PREFIX/bin/tarvessa-launcher), so an install into any prefix finds its own.
 
-#include "platform/gtk/GtkPeers.h"
+#include "platform/gtk/GtkIdentity.h"
+
+#include "platform/gtk/Compat.h"
 
 #include <filesystem>
 #include <system_error>

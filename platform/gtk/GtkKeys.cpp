@@ -8,6 +8,7 @@
 // translation let it on.
 
 #include "platform/Types.h"
+#include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
 
 #include <deque>

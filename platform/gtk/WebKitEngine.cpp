@@ -24,9 +24,10 @@
 #include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
 #include "platform/WebRequest.h"
-#include "platform/gtk/GtkBackend.h"
+#include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
-#include "platform/gtk/GtkPeers.h"
+#include "platform/gtk/GtkPeer.h"
+#include "platform/gtk/WebKitEngine.h"
 #include "platform/gtk/WebKitFirstPage.h"
 #include "platform/gtk/WebKitPopup.h"
 #include "platform/gtk/WebKitProfile.h"
@@ -55,10 +56,10 @@ constexpr unsigned kLateFrameMs = 1000;
 
 namespace {
 
-class TBrowserPeer final : public TGtkPeer, public IWebEngine {
+class TBrowserPeer final : public TGtkPeerOf<IBrowserPeer>, public IWebEngine {
 public:
     explicit TBrowserPeer(TWinControl *control, GtkWidget *box, GtkWidget *view)
-        : TGtkPeer(control, box, nullptr), FView(WEBKIT_WEB_VIEW(view)) {
+        : TGtkPeerOf(control, box, nullptr), FView(WEBKIT_WEB_VIEW(view)) {
         // Held for the peer's whole life: a form's window may destroy the view first.
         g_object_ref_sink(FView);
         gtk_container_add(GTK_CONTAINER(box), view);
@@ -481,7 +482,7 @@ void StartWebEngine() {
     g_object_ref_sink(gStartedView);
 }
 
-std::unique_ptr<IControlPeer> CreateBrowserPeer(TWinControl *control) {
+std::unique_ptr<IBrowserPeer> GtkCreateBrowserPeer(TWinControl *control) {
     GtkWidget *box = gtk_layout_new(nullptr, nullptr);
     GtkWidget *started = std::exchange(gStartedView, nullptr);
     auto peer = std::make_unique<TBrowserPeer>(control, box, started ? started : NewView());

@@ -1,6 +1,6 @@
 #include "platform/gtk/WebKitFirstPage.h"
 
-#include "platform/gtk/GtkPeers.h"
+#include "platform/gtk/GtkPeer.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,12 +1,11 @@
 #include "platform/gtk/WebKitProfile.h"
 
 #include "platform/PlayerData.h"
-#include "platform/gtk/GtkBackend.h"
+#include "platform/gtk/GtkBackendState.h"
 
 #include <cstdio>
 #include <string>
 
-const TGtkBackendOptions &GtkBackendOptions();
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "platform/gtk/WebKitUrlCache.h"
 
 #include "platform/UrlCache.h"
-#include "platform/gtk/GtkPeers.h"
+#include "platform/gtk/GtkBackendState.h"
+#include "platform/gtk/WebKitEngine.h"
 
 #include <algorithm>
 #include <list>

@@ -4,8 +4,11 @@
 // the tray has a host or not as the test says. Nothing here draws or opens a window.
 
 #include "platform/Backend.h"
+#include "platform/CheckBox.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/ListBox.h"
+#include "platform/StdCtrls.h"
 #include "platform/TrayIcon.h"
 
 #include <functional>
@@ -14,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-// A window's peer. Its handle is its own address, so tests can tell windows apart; it counts
-// minimise requests and records repaint requests in the list its backend gave it.
-class FakePeer : public IControlPeer {
+// A window's peer of any kind. Its handle is its own address, so tests can tell windows apart;
+// it records repaint requests in the list its backend gave it and ignores everything else.
+template <class Kind> class FakePeerOf : public Kind {
 public:
-    explicit FakePeer(std::vector<TRect> &invalidated) : FInvalidated(invalidated) {}
-    HWND Handle() const override { return reinterpret_cast<HWND>(const_cast<FakePeer *>(this)); }
+    explicit FakePeerOf(std::vector<TRect> &invalidated) : FInvalidated(invalidated) {}
+    HWND Handle() const override { return reinterpret_cast<HWND>(const_cast<FakePeerOf *>(this)); }
     void SetBounds(const TRect &) override {}
     void SetVisible(bool) override {}
     void Invalidate(const TRect &area) override { FInvalidated.push_back(area); }
@@ -27,11 +30,52 @@ public:
     TCanvas *Canvas() override { return nullptr; }
     void SetFocus() override {}
     bool Focused() const override { return false; }
-    void Minimize() override { ++Minimized; }
-    int Minimized = 0;
+    void SetEnabled(bool) override {}
+    void SetFont(const TFont &) override {}
 
 private:
     std::vector<TRect> &FInvalidated;
+};
+
+// A form's peer also counts minimise requests.
+class FakePeer : public FakePeerOf<IFormPeer> {
+public:
+    using FakePeerOf::FakePeerOf;
+    void SetText(const std::string &) override {}
+    void SetColorKey(bool, TColor) override {}
+    void SetMinSize(int, int) override {}
+    void Minimize() override { ++Minimized; }
+    void SetModal(bool) override {}
+    void SetCursor(int) override {}
+    void BeginMoveDrag() override {}
+    void BeginResizeDrag(long) override {}
+    int Minimized = 0;
+};
+
+struct FakeEditPeer : FakePeerOf<IEditPeer> {
+    using FakePeerOf::FakePeerOf;
+    void SetText(const std::string &) override {}
+    std::string Text() const override { return {}; }
+};
+struct FakeButtonPeer : FakePeerOf<IButtonPeer> {
+    using FakePeerOf::FakePeerOf;
+    void SetText(const std::string &) override {}
+};
+struct FakeCheckBoxPeer : FakePeerOf<ICheckBoxPeer> {
+    using FakePeerOf::FakePeerOf;
+    void SetText(const std::string &) override {}
+    void SetChecked(bool) override {}
+};
+struct FakeListBoxPeer : FakePeerOf<IListBoxPeer> {
+    using FakePeerOf::FakePeerOf;
+    void AddItem(const std::string &) override {}
+    void ClearItems() override {}
+    void SetItemHeight(int) override {}
+};
+// A browser window without an engine: its control stays as it would with no backend.
+struct FakeBrowserPeer : FakePeerOf<IBrowserPeer> {
+    using FakePeerOf::FakePeerOf;
+    IWebEngine *WebEngine() override { return nullptr; }
 };
 
 // A tray icon whose notification-area host comes and goes with the backend's flag.
@@ -63,6 +107,7 @@ public:
     bool TrayHost = true;
     int BoxAnswer = IDNO;
     std::vector<Box> Boxes;
+    // The forms' peers, in the order they were made.
     std::vector<FakePeer *> Peers;
     // The repaint requests of the watched control's peer; those of every other peer go to
     // `ignored`.
@@ -72,10 +117,28 @@ public:
     // What a modal dialog's loop does while it runs; nothing unless a test says.
     std::function<void()> OnRunLoop;
 
-    std::unique_ptr<IControlPeer> CreatePeer(TWinControl *control, TPeerKind) override {
-        auto p = std::make_unique<FakePeer>(control == watched ? invalidated : ignored);
+    std::unique_ptr<IControlPeer> CreatePanelPeer(TWinControl *panel) override {
+        return Make<FakePeerOf<IControlPeer>>(panel);
+    }
+    std::unique_ptr<IFormPeer> CreateFormPeer(TForm *form) override {
+        auto p = Make<FakePeer>(form);
         Peers.push_back(p.get());
         return p;
+    }
+    std::unique_ptr<IEditPeer> CreateEditPeer(TEdit *edit) override {
+        return Make<FakeEditPeer>(edit);
+    }
+    std::unique_ptr<IButtonPeer> CreateButtonPeer(TButton *button) override {
+        return Make<FakeButtonPeer>(button);
+    }
+    std::unique_ptr<ICheckBoxPeer> CreateCheckBoxPeer(TCheckBox *box) override {
+        return Make<FakeCheckBoxPeer>(box);
+    }
+    std::unique_ptr<IListBoxPeer> CreateListBoxPeer(TListBox *list) override {
+        return Make<FakeListBoxPeer>(list);
+    }
+    std::unique_ptr<IBrowserPeer> CreateBrowserPeer(TWinControl *browser) override {
+        return Make<FakeBrowserPeer>(browser);
     }
     bool DecodePng(std::string_view, TBitmap &) override { return false; }
     void RunLoop() override {
@@ -104,6 +167,11 @@ public:
     int IsDialogMessage(HWND dialog, MSG &) override {
         DialogAsked.push_back(dialog);
         return DialogAnswer;
+    }
+
+private:
+    template <class Peer> std::unique_ptr<Peer> Make(const TWinControl *control) {
+        return std::make_unique<Peer>(control == watched ? invalidated : ignored);
     }
 };
 

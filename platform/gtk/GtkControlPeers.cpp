@@ -1,45 +1,56 @@
-// Check boxes, list boxes and design fonts for native widgets.
+// The peers of the kinds the desktop draws itself: edit boxes, push buttons, check boxes and
+// list boxes.
+
+#include "platform/gtk/GtkControlPeers.h"
 
 #include "platform/CheckBox.h"
 #include "platform/Forms.h"
 #include "platform/ListBox.h"
-#include "platform/gtk/GtkPeers.h"
+#include "platform/StdCtrls.h"
+#include "platform/gtk/GtkPeer.h"
 
-#include <cstdlib>
-#include <map>
 #include <string>
-
-// One style class per font, registered once for the whole screen, so that a widget and the
-// widgets inside it (a check box's label, a list's lines) all draw with it.
-void ApplyGtkFont(GtkWidget *widget, const TFont &font) {
-    static std::map<std::string, std::string> classes;
-    const std::string key = font.Name + "/" + std::to_string(std::abs(font.Height));
-    auto it = classes.find(key);
-    if (it == classes.end()) {
-        std::string cls = "tarvessa-font-" + std::to_string(classes.size());
-        std::string css = "." + cls + ", ." + cls + " * { font-family: \"" + font.Name +
-                          "\", \"Noto Sans CJK SC\", sans-serif; font-size: " +
-                          std::to_string(std::abs(font.Height)) + "px; }";
-        GtkCssProvider *provider = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
-        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
-                                                  GTK_STYLE_PROVIDER(provider),
-                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        g_object_unref(provider);
-        it = classes.emplace(key, cls).first;
-    }
-    GtkStyleContext *ctx = gtk_widget_get_style_context(widget);
-    for (const auto &[k, cls] : classes)
-        gtk_style_context_remove_class(ctx, cls.c_str());
-    gtk_style_context_add_class(ctx, it->second.c_str());
-}
 
 namespace {
 
-class TGtkCheckBoxPeer final : public TGtkPeer {
+class TGtkEditPeer final : public TGtkPeerOf<IEditPeer> {
+public:
+    explicit TGtkEditPeer(TEdit *edit) : TGtkPeerOf(edit, gtk_entry_new(), nullptr), FEdit(edit) {
+        g_signal_connect(Outer(), "changed", G_CALLBACK(OnChanged), this);
+    }
+    void SetText(const std::string &text) override {
+        gtk_entry_set_text(GTK_ENTRY(Outer()), text.c_str());
+    }
+    std::string Text() const override { return gtk_entry_get_text(GTK_ENTRY(Outer())); }
+
+private:
+    static void OnChanged(GtkEditable *, TGtkEditPeer *self) {
+        Application->SafeCall([&] { self->FEdit->TextChanged(self->Text()); });
+    }
+    TEdit *FEdit;
+};
+
+class TGtkButtonPeer final : public TGtkPeerOf<IButtonPeer> {
+public:
+    explicit TGtkButtonPeer(TButton *button)
+        : TGtkPeerOf(button, gtk_button_new_with_label(""), nullptr), FButton(button) {
+        g_signal_connect(Outer(), "clicked", G_CALLBACK(OnClicked), this);
+    }
+    void SetText(const std::string &text) override {
+        gtk_button_set_label(GTK_BUTTON(Outer()), text.c_str());
+    }
+
+private:
+    static void OnClicked(GtkButton *, TGtkButtonPeer *self) {
+        Application->SafeCall([&] { self->FButton->Click(); });
+    }
+    TButton *FButton;
+};
+
+class TGtkCheckBoxPeer final : public TGtkPeerOf<ICheckBoxPeer> {
 public:
     explicit TGtkCheckBoxPeer(TCheckBox *box)
-        : TGtkPeer(box, gtk_check_button_new_with_label(""), nullptr), FBox(box) {
+        : TGtkPeerOf(box, gtk_check_button_new_with_label(""), nullptr), FBox(box) {
         g_signal_connect(Outer(), "toggled", G_CALLBACK(OnToggled), this);
     }
     void SetText(const std::string &text) override {
@@ -58,10 +69,10 @@ private:
 };
 
 // A scrolled list of one-line labels at a fixed pitch.
-class TGtkListBoxPeer final : public TGtkPeer {
+class TGtkListBoxPeer final : public TGtkPeerOf<IListBoxPeer> {
 public:
     explicit TGtkListBoxPeer(TListBox *list)
-        : TGtkPeer(list, gtk_scrolled_window_new(nullptr, nullptr), nullptr),
+        : TGtkPeerOf(list, gtk_scrolled_window_new(nullptr, nullptr), nullptr),
           FList(gtk_list_box_new()) {
         GtkScrolledWindow *sw = GTK_SCROLLED_WINDOW(Outer());
         gtk_scrolled_window_set_policy(sw, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
@@ -110,10 +121,18 @@ private:
 
 } // namespace
 
-std::unique_ptr<IControlPeer> CreateCheckBoxPeer(TWinControl *control) {
-    return std::make_unique<TGtkCheckBoxPeer>(static_cast<TCheckBox *>(control));
+std::unique_ptr<IEditPeer> GtkCreateEditPeer(TEdit *edit) {
+    return std::make_unique<TGtkEditPeer>(edit);
 }
 
-std::unique_ptr<IControlPeer> CreateListBoxPeer(TWinControl *control) {
-    return std::make_unique<TGtkListBoxPeer>(static_cast<TListBox *>(control));
+std::unique_ptr<IButtonPeer> GtkCreateButtonPeer(TButton *button) {
+    return std::make_unique<TGtkButtonPeer>(button);
+}
+
+std::unique_ptr<ICheckBoxPeer> GtkCreateCheckBoxPeer(TCheckBox *box) {
+    return std::make_unique<TGtkCheckBoxPeer>(box);
+}
+
+std::unique_ptr<IListBoxPeer> GtkCreateListBoxPeer(TListBox *list) {
+    return std::make_unique<TGtkListBoxPeer>(list);
 }
