@@ -13,7 +13,7 @@
 #include "platform/Forms.h"
 #include "platform/UrlCache.h"
 #include "platform/gtk/GtkBackend.h"
-#include "platform/gtk/WebKitEngine.h"
+#include "platform/gtk/WebKitProfile.h"
 #include "tests/fixtures/FakeUrlCache.h"
 
 #include <cstdlib>

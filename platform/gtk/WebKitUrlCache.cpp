@@ -2,7 +2,7 @@
 
 #include "platform/UrlCache.h"
 #include "platform/gtk/GtkBackendState.h"
-#include "platform/gtk/WebKitEngine.h"
+#include "platform/gtk/WebKitProfile.h"
 
 #include <algorithm>
 #include <list>
