@@ -17,3 +17,8 @@ bool RemoveLink(const std::filesystem::path &path);
 // file again. Returns what went wrong in the system's words, or an empty text when the folder
 // takes data.
 std::string ProbeFolderTakesData(const std::string &folder);
+
+// How the system writes paths: Linux separates with "/" only and counts letter case; Windows
+// takes "\\" and "/" alike, puts a drive before the root and ignores letter case.
+enum class TPathStyle { Posix, Windows };
+TPathStyle HostPathStyle();

@@ -48,3 +48,7 @@ std::string ProbeFolderTakesData(const std::string &folder) {
     unlink(probe.c_str());
     return err ? std::strerror(err) : std::string();
 }
+
+TPathStyle HostPathStyle() {
+    return TPathStyle::Posix;
+}

@@ -77,3 +77,7 @@ std::string ProbeFolderTakesData(const std::string &folder) {
     DeleteFileW(probe);
     return error ? SystemMessage(error) : std::string();
 }
+
+TPathStyle HostPathStyle() {
+    return TPathStyle::Windows;
+}
