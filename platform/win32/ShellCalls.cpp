@@ -27,8 +27,7 @@ private:
     HRESULT FResult;
 };
 
-template <class T>
-struct TComPtr {
+template <class T> struct TComPtr {
     T *Ptr = nullptr;
     ~TComPtr() {
         if (Ptr)

@@ -35,8 +35,9 @@ bool IsSafeWindowsFileName(std::string_view name) {
     for (const char *device : {"CON", "PRN", "AUX", "NUL"})
         if (EqualsIgnoringAsciiCase(stem, device))
             return false;
-    if (stem.size() == 4 && (EqualsIgnoringAsciiCase(stem.substr(0, 3), "COM") ||
-                             EqualsIgnoringAsciiCase(stem.substr(0, 3), "LPT")) &&
+    if (stem.size() == 4 &&
+        (EqualsIgnoringAsciiCase(stem.substr(0, 3), "COM") ||
+         EqualsIgnoringAsciiCase(stem.substr(0, 3), "LPT")) &&
         stem[3] >= '0' && stem[3] <= '9')
         return false;
     return true;

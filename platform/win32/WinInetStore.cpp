@@ -10,8 +10,8 @@ namespace {
 constexpr DWORD kFirstBufferSize = 1024;
 
 void Copy(const INTERNET_CACHE_ENTRY_INFOW &info, TWinInetEntry &entry) {
-    entry.Url = info.lpszSourceUrlName ? reinterpret_cast<const char16_t *>(info.lpszSourceUrlName)
-                                       : u"";
+    entry.Url =
+        info.lpszSourceUrlName ? reinterpret_cast<const char16_t *>(info.lpszSourceUrlName) : u"";
     entry.Type = info.CacheEntryType;
     entry.Size = (std::uint64_t(info.dwSizeHigh) << 32) | info.dwSizeLow;
 }

@@ -22,7 +22,10 @@ TEST(WideTextTest, ConvertsBothWaysWithoutLoss) {
         {"two-byte", "caf\xC3\xA9", u"caf\u00E9"},
         {"Chinese", "\xE6\x8F\x90\xE7\xA4\xBA", u"\u63D0\u793A"},
         {"outside the basic plane", "\xF0\x9F\x8E\xAE", u"\U0001F3AE"},
-        {"lone high surrogate", "a\xED\xA0\xBD" "b", std::u16string{u'a', char16_t(0xD83D), u'b'}},
+        {"lone high surrogate",
+         "a\xED\xA0\xBD"
+         "b",
+         std::u16string{u'a', char16_t(0xD83D), u'b'}},
         {"lone low surrogate at the end", "a\xED\xBE\xAE", std::u16string{u'a', char16_t(0xDFAE)}},
     };
     for (const Row &row : rows) {

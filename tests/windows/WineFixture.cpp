@@ -17,8 +17,8 @@ bool AddUrlCacheEntry(const std::u16string &url, bool cookie) {
     wchar_t file[MAX_PATH + 1] = {};
     if (!CreateUrlCacheEntryW(Wide(url), 0, cookie ? L"txt" : L"html", file, 0))
         return false;
-    HANDLE h = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h =
+        CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     static const char body[] = "<html>cached</html>";
