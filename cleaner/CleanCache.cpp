@@ -45,7 +45,11 @@ void TForm3::Button1Click(TObject *) {
     if (flash) {
         // Nothing reports how this went: a store that is missing or cannot be emptied is
         // simply left, and the line follows anyway.
-        ClearFlashStores(UserHomeFolder());
+        // Windows keeps the store under the roaming application data; Linux has no such folder.
+        if (const auto roaming = RoamingDataFolder(); !roaming.empty())
+            ClearFlashStoreFolders(RoamingFlashStoreFolders(roaming));
+        else
+            ClearFlashStores(UserHomeFolder());
         ListBox1->Items->Add("Flash缓存清理成功！");
     }
 }

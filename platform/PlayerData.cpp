@@ -1,30 +1,16 @@
 #include "platform/PlayerData.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
+#include "platform/OsFiles.h"
+
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 std::string PrepareDataFolder(const std::string &folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec)
         return ec.message();
-    std::string probe = folder + "/.write-check-XXXXXX";
-    int fd = mkstemp(probe.data());
-    if (fd < 0)
-        return std::strerror(errno);
-    // A few pages, synced: a file system with room for a name but not for data fails here.
-    static const char block[16384] = {};
-    int err = 0;
-    if (write(fd, block, sizeof block) != ssize_t(sizeof block) || fsync(fd) != 0)
-        err = errno ? errno : ENOSPC;
-    close(fd);
-    unlink(probe.c_str());
-    return err ? std::strerror(err) : std::string();
+    return ProbeFolderTakesData(folder);
 }
 
 bool SqliteFileLooksWhole(std::string_view header, std::uint64_t size) {

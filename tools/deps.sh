@@ -14,6 +14,7 @@ PACKAGES=(
   iproute2
   fonts-noto-cjk
   dpkg-dev lintian appstream desktop-file-utils debootstrap x11-apps
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

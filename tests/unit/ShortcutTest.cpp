@@ -1,5 +1,6 @@
-// The launcher's desktop shortcut: its name and folder rules, the desktop-entry text, and
-// the whole shortcut made in a temporary home, read back and started through GLib's own
+// The launcher's desktop shortcut on Linux: the desktop-entry text, and the whole shortcut
+// made in a temporary home (the name and folder rules, which Windows shares, are in
+// ShortcutRulesTest.cpp), read back and started through GLib's own
 // desktop-entry code.
 
 #include "launcher/Shortcuts.h"
@@ -31,62 +32,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Rules
-
-TEST(ShortcutRulesTest, LinkNameAndProgramFolderFromTheProgramPath) {
-    struct Row {
-        const char *name;
-        std::string path, link, folder;
-    };
-    const std::string han80 = [] {
-        std::string s;
-        for (int i = 0; i < 80; ++i)
-            s += "\xE5\xA1\x94"; // 塔, three bytes
-        return s;
-    }();
-    const std::vector<Row> rows = {
-        {"three-letter extension is cut", "/opt/games/Launcher.exe", "Launcher", "/opt/games"},
-        {"Linux name kept whole", "/usr/bin/tarvessa-launcher", "tarvessa-launcher", "/usr/bin"},
-        {"longer extension kept", "/g/tarvessa.x86_64", "tarvessa.x86_64", "/g"},
-        {"four letters without a dot kept", "/g/abcd", "abcd", "/g"},
-        {"nothing but an extension kept", "/g/.exe", ".exe", "/g"},
-        {"dots inside the last four kept", "/g/v1.2.3", "v1.2.3", "/g"},
-        {"non-ASCII", "/g/\xE5\xA1\x94\xE7\xBB\xB4\xE8\x90\xA8.bin",
-         "\xE5\xA1\x94\xE7\xBB\xB4\xE8\x90\xA8", "/g"},
-        {"spaces and quotes", "/home/p/My \"Games\"/Tar vessa", "Tar vessa",
-         "/home/p/My \"Games\""},
-        {"program in the root folder", "/tarvessa", "tarvessa", "/"},
-        {"at most 200 characters", "/g/" + std::string(250, 'a'), std::string(200, 'a'), "/g"},
-        {"never past the file name limit, never inside a character", "/g/" + han80 + ".exe",
-         han80.substr(0, 79 * 3), "/g"},
-    };
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row &row = rows[i];
-        SCOPED_TRACE(row.name);
-        TShortcutNames n = ShortcutNames(row.path);
-        EXPECT_EQ(n.LinkName, row.link);
-        EXPECT_EQ(n.ProgramFolder, row.folder);
-    }
-}
-
-TEST(ShortcutRulesTest, SameFolderCountsLetterCase) {
-    struct Row {
-        const char *name;
-        const char *a, *b;
-        bool same;
-    };
-    const std::vector<Row> rows = {
-        {"equal", "/home/p/Desktop", "/home/p/Desktop", true},
-        {"trailing slash", "/home/p/Desktop/", "/home/p/Desktop", true},
-        {"doubled slash and dot", "/home//p/./Desktop", "/home/p/Desktop", true},
-        {"letter case differs", "/home/p/desktop", "/home/p/Desktop", false},
-        {"a sub-folder", "/home/p/Desktop/games", "/home/p/Desktop", false},
-        {"a longer name", "/home/p/Desktop2", "/home/p/Desktop", false},
-    };
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(SameFolder(rows[i].a, rows[i].b), rows[i].same);
-    }
-}
 
 TEST(DesktopEntryRulesTest, ExecArgumentQuotingAndValueEscapes) {
     struct Row {

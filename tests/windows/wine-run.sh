@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in this build's own prefix and home folder:
+#   wine-run.sh ROOT --prepare      makes a fresh prefix in ROOT (once per test run)
+#   wine-run.sh ROOT PROGRAM ARGS   runs PROGRAM in it, with its exit status
+# Nothing lands in the real home: HOME, the XDG folders and WINEPREFIX all lie under ROOT, the
+# menu builder is off (it writes .desktop files into HOME), and Wine asks for no Mono or Gecko.
+set -euo pipefail
+root=$1
+shift
+export HOME=$root/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+export WINEPREFIX=$root/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+export WINEARCH=win64
+# Tests reach nothing beyond loopback.
+export no_proxy='*' http_proxy= https_proxy=
+unset DISPLAY WAYLAND_DISPLAY
+wine=$(command -v wine64 || command -v wine)
+
+if [ "${1:-}" = --prepare ]; then
+  # A prefix left by an earlier run may belong to another Wine or be half made: start afresh.
+  if [ -d "$WINEPREFIX" ]; then
+    "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+    rm -rf "$root"
+  fi
+  mkdir -p "$HOME"
+  "$wine" wineboot -i
+  # wineboot returns before the prefix's registry is written; the server writes it on exit.
+  "$(dirname "$wine")/wineserver" -w
+  exit 0
+fi
+
+program=$1
+shift
+set +e
+"$wine" "$program" "$@"
+status=$?
+"$(dirname "$wine")/wineserver" -w
+exit $status
