@@ -16,6 +16,7 @@
 #include "platform/gtk/WebKitProfile.h"
 #include "tests/fixtures/FakeUrlCache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -241,6 +242,19 @@ int main(int argc, char **argv) {
                 kFakeEntries, bench::Fixed(bench::Median(bare.Samples), 2).c_str(),
                 bench::Fixed(bench::Median(walk.Samples), 2).c_str(),
                 bench::Fixed(bench::Median(walk.Samples) / bench::Median(bare.Samples), 2).c_str());
+    // The line bench/run.sh adds to its table: median (min-max) and the ratio of medians.
+    auto range = [](const std::vector<double> &v) {
+        return bench::Fixed(bench::Median(v)) + " (" +
+               bench::Fixed(*std::min_element(v.begin(), v.end())) + "–" +
+               bench::Fixed(*std::max_element(v.begin(), v.end())) + ")";
+    };
+    std::printf(
+        "\n| cache cleaner, %d pictures on %d sites, %d rounds | engine's clear ms | walk ms "
+        "| walk / clear |\n|---|---|---|---|\n| launcher | %s | %s | %s |\n",
+        kSites * kPicturesPerSite, kSites, int(engineWalk.Samples.size()),
+        range(engineClear.Samples).c_str(), range(engineWalk.Samples).c_str(),
+        bench::Fixed(bench::Median(engineWalk.Samples) / bench::Median(engineClear.Samples), 2)
+            .c_str());
     std::printf(
         "RESULT cache walk over the engine: median engine clear %s ms, median walk %s ms, "
         "ratio %s\n",

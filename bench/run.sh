@@ -6,6 +6,7 @@
 #   ROUNDS=3 IDLE=10 bench/run.sh           # a quicker look
 #   bench/run.sh --no-chromium              # extra arguments go to bench_compare
 #   HANDOFF=1 bench/run.sh                  # also the in-process hand-off breakdown
+#   CLEAN=0 bench/run.sh                    # leave out the cache cleaner's bench
 #
 # Everything runs inside a network namespace of its own with only loopback up (Chromium looks
 # up outside host names at start even with background networking off), under a private X
@@ -20,7 +21,8 @@ if [ "${TARVESSA_BENCH_INSIDE:-}" != 1 ]; then
     if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     fi
-    cmake --build "$build" --target bench_compare bench_floor tarvessa-devhost bench_handoff
+    cmake --build "$build" --target bench_compare bench_floor tarvessa-devhost bench_handoff \
+        bench_cache_clean
     command -v chromium >/dev/null ||
         echo "note: Chromium is not installed (apt-get install chromium); it is left out."
     if [ "$(id -u)" = 0 ]; then
@@ -54,4 +56,12 @@ echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uptime)"
 if [ "${HANDOFF:-}" = 1 ]; then
     echo
     "${xvfb[@]}" "$build/bench/bench_handoff" --rounds "${ROUNDS:-5}"
+fi
+if [ "${CLEAN:-1}" != 0 ]; then
+    # The cache cleaner's walk over the engine's store against the engine's own bulk clear;
+    # only its table is printed here, and everything it said when it fails.
+    echo
+    "${xvfb[@]}" "$build/bench/bench_cache_clean" --rounds "${ROUNDS:-5}" >"$tmp/clean.txt" 2>&1 ||
+        { cat "$tmp/clean.txt" >&2; exit 1; }
+    sed -n '/^| cache cleaner/,/^| launcher/p' "$tmp/clean.txt"
 fi

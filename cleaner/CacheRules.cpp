@@ -27,6 +27,23 @@ void WalkUrlCache(IUrlCache &cache) {
     HANDLE handle = nullptr;
     auto entry = [&] { return reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA *>(buffer.get()); };
 
+    // A store that can remove many entries in one go gathers the walk's deletions and carries
+    // them out before the enumeration closes, so the walk has ended only when they are done.
+    // Should the store throw, the batch still ends: a store left batching would queue every
+    // later deletion and never carry it out.
+    struct Batch {
+        IUrlCache &cache;
+        bool open = true;
+        explicit Batch(IUrlCache &c) : cache(c) { cache.BeginDeleteBatch(); }
+        void End() {
+            if (open) {
+                open = false;
+                cache.EndDeleteBatch(); // a failed deletion is passed over, as one at a time
+            }
+        }
+        ~Batch() { End(); }
+    } batch(cache);
+
     for (;;) {
         if (status == ERROR_SUCCESS) {
             // Cookies keep the player logged in: only everything else goes.
@@ -63,6 +80,7 @@ void WalkUrlCache(IUrlCache &cache) {
             }
         } else {
             buffer.reset();
+            batch.End();
             if (handle)
                 cache.FindCloseUrlCache(handle);
             return;

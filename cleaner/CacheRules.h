@@ -14,6 +14,8 @@ bool YesGate(std::string_view text);
 // the buffer is handled and the next one asked for; "insufficient buffer" allocates the size
 // the store asked for and asks for the same entry again; anything else (the end of the store
 // or a failure) ends it, and the enumeration is closed. Failed deletions are ignored.
+// The deletions form one batch of the store (IUrlCache::BeginDeleteBatch), ended before the
+// enumeration is closed, and ended in every case.
 // A store that answers "insufficient buffer" without asking for more room than the buffer
 // already has ends the walk too, rather than being asked the same question forever.
 void WalkUrlCache(IUrlCache &cache);

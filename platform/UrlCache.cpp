@@ -1,5 +1,6 @@
 #include "platform/UrlCache.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -48,4 +49,28 @@ bool PackCacheEntry(INTERNET_CACHE_ENTRY_INFOA *entry, DWORD *size, const std::s
     entry->CacheEntryType = type;
     entry->dwSizeLow = dataSize;
     return true;
+}
+
+std::vector<TKindGroup> GroupDeletionsByKinds(const std::vector<TSiteKinds> &deletions) {
+    std::vector<TSiteKinds> sites;
+    for (const TSiteKinds &d : deletions) {
+        auto it = std::find_if(sites.begin(), sites.end(),
+                               [&](const TSiteKinds &s) { return s.Site == d.Site; });
+        if (it == sites.end())
+            sites.push_back(d);
+        else
+            it->Kinds |= d.Kinds;
+    }
+    std::vector<TKindGroup> groups;
+    for (const TSiteKinds &s : sites) {
+        if (s.Kinds == 0)
+            continue; // nothing to remove for that site
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const TKindGroup &g) { return g.Kinds == s.Kinds; });
+        if (it == groups.end())
+            groups.push_back({s.Kinds, {s.Site}});
+        else
+            it->Sites.push_back(s.Site);
+    }
+    return groups;
 }

@@ -11,10 +11,17 @@
 // - FindFirst returns a handle, or null on failure; FindClose ends the enumeration.
 // - DeleteUrlCacheEntry removes exactly the data of that entry.
 // - GetLastError is the error of the last failed call.
+// - Between BeginDeleteBatch and EndDeleteBatch a store may gather deletions and carry them
+//   out together at the end, for stores where removing many entries at once costs about as
+//   much as removing one. There DeleteUrlCacheEntry checks the entry and queues it: TRUE says
+//   it is queued, not that it is gone. EndDeleteBatch carries out what was queued and returns
+//   TRUE only when all of it was done (else FALSE, with GetLastError). A store that deletes
+//   each entry when asked (the default) does nothing at either end.
 
 #include "platform/Types.h"
 
 #include <string>
+#include <vector>
 
 using HANDLE = void *;
 using BOOL = int;
@@ -50,6 +57,8 @@ public:
     virtual BOOL DeleteUrlCacheEntry(const char *url) = 0;
     virtual BOOL FindCloseUrlCache(HANDLE enumeration) = 0;
     virtual DWORD GetLastError() const = 0;
+    virtual void BeginDeleteBatch() {}
+    virtual BOOL EndDeleteBatch() { return 1; }
 };
 
 // The platform's store; an empty one until a backend installs its own.
@@ -60,3 +69,19 @@ void SetUrlCache(IUrlCache *cache);
 // does not fit, writes the size needed into *size and returns false.
 bool PackCacheEntry(INTERNET_CACHE_ENTRY_INFOA *entry, DWORD *size, const std::string &url,
                     DWORD type, DWORD dataSize = 0);
+
+// For stores that remove one set of kinds of data for a whole list of sites in one call:
+// gathers deletions (a site and the kinds it loses, as flags) into as few calls as can do
+// exactly them. A site's kinds are merged over all its deletions; sites that end up losing
+// the same kinds share a group, and no site is ever given a kind it did not lose. Groups
+// and their sites come in the order first asked for.
+struct TSiteKinds {
+    std::string Site;
+    unsigned Kinds = 0;
+};
+struct TKindGroup {
+    unsigned Kinds = 0;
+    std::vector<std::string> Sites;
+    bool operator==(const TKindGroup &) const = default;
+};
+std::vector<TKindGroup> GroupDeletionsByKinds(const std::vector<TSiteKinds> &deletions);

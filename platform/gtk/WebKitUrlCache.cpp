@@ -42,6 +42,7 @@ using TRecord = std::shared_ptr<WebKitWebsiteData>;
 
 struct TEntry {
     std::string Url;
+    std::string Site;
     WebKitWebsiteDataTypes Type;
     TRecord Record;
 };
@@ -66,26 +67,36 @@ struct TPending {
         self->Result = G_ASYNC_RESULT(g_object_ref(result));
     }
 
-    // Runs the main loop until the answer is there (the engine's processes answer through
-    // it) and returns it, owned by the caller; null after the timeout. Input that would start
-    // something is held back meanwhile.
-    GAsyncResult *Wait() {
+    // Runs the main loop until every answer is there (the engine's processes answer through
+    // it) and returns them in the same order, owned by the caller; null where the timeout
+    // came first. The pending calls are used up. Meanwhile the windows still repaint and
+    // follow moves, but input that would start something is held back.
+    static std::vector<GAsyncResult *> WaitAll(const std::vector<TPending *> &calls) {
         GtkBackendHoldInput(true);
         const gint64 deadline = g_get_monotonic_time() + kAnswerTimeoutUs;
         // Wakes the loop now and then, so the deadline is seen even when nothing happens.
         guint tick = g_timeout_add(
             100, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-        while (!Result && g_get_monotonic_time() < deadline)
+        auto answered = [&] {
+            return std::all_of(calls.begin(), calls.end(),
+                               [](const TPending *p) { return p->Result != nullptr; });
+        };
+        while (!answered() && g_get_monotonic_time() < deadline)
             g_main_context_iteration(nullptr, TRUE);
         g_source_remove(tick);
         GtkBackendHoldInput(false);
-        GAsyncResult *r = Result;
-        if (!r)
-            Abandoned = true;
-        else
-            delete this;
-        return r;
+        std::vector<GAsyncResult *> results;
+        for (TPending *p : calls) {
+            results.push_back(p->Result);
+            if (p->Result)
+                delete p;
+            else
+                p->Abandoned = true;
+        }
+        return results;
     }
+
+    GAsyncResult *Wait() { return WaitAll({this}).front(); }
 };
 
 class TWebKitUrlCache final : public IUrlCache {
@@ -135,28 +146,21 @@ public:
             }
             found = &*it;
         }
-        const TEntry target = *found;
-        WebKitWebsiteDataManager *mgr = Manager();
-        GList *records = g_list_append(nullptr, target.Record.get());
-        auto *pending = new TPending;
-        webkit_website_data_manager_remove(mgr, target.Type, records, nullptr, TPending::Ready,
-                                           pending);
-        g_list_free(records);
-        GAsyncResult *result = pending->Wait();
-        if (!result) {
-            FLastError = ERROR_TIMEOUT;
-            return 0;
+        if (FBatchDepth > 0) {
+            FQueued.push_back(*found);
+            return 1;
         }
-        GError *error = nullptr;
-        const bool ok = webkit_website_data_manager_remove_finish(mgr, result, &error);
-        g_object_unref(result);
-        if (error)
-            g_error_free(error);
-        if (!ok) {
-            FLastError = ERROR_GEN_FAILURE;
-            return 0;
-        }
-        return 1;
+        return Remove({*found}) ? 1 : 0;
+    }
+
+    void BeginDeleteBatch() override { ++FBatchDepth; }
+
+    BOOL EndDeleteBatch() override {
+        if (FBatchDepth == 0 || --FBatchDepth > 0)
+            return 1;
+        std::vector<TEntry> queued;
+        queued.swap(FQueued);
+        return Remove(queued) ? 1 : 0;
     }
 
     BOOL FindCloseUrlCache(HANDLE handle) override {
@@ -202,11 +206,60 @@ private:
             const int types = webkit_website_data_get_types(rec);
             for (const TKind &k : kKinds)
                 if (types & k.Type)
-                    into.push_back(
-                        {std::string(k.Prefix) + ":" + (name ? name : ""), k.Type, record});
+                    into.push_back({std::string(k.Prefix) + ":" + (name ? name : ""),
+                                    name ? name : "", k.Type, record});
         }
         g_list_free_full(records, GDestroyNotify(webkit_website_data_unref));
         return true;
+    }
+
+    // Removes exactly the given kinds of data of the given sites. The engine takes one kind
+    // set for a whole list of sites in one call, at about the cost of one site, so sites
+    // that lose the same kinds go together and the calls run side by side.
+    bool Remove(const std::vector<TEntry> &entries) {
+        if (entries.empty())
+            return true;
+        std::vector<TSiteKinds> asked;
+        for (const TEntry &x : entries)
+            asked.push_back({x.Site, unsigned(x.Type)});
+        // The newest record of a site is the one the engine knows it by now.
+        auto record = [&](const std::string &site) {
+            auto it = std::find_if(entries.rbegin(), entries.rend(),
+                                   [&](const TEntry &x) { return x.Site == site; });
+            return it->Record.get();
+        };
+        std::vector<std::pair<int, GList *>> groups;
+        for (const TKindGroup &g : GroupDeletionsByKinds(asked)) {
+            GList *records = nullptr;
+            for (const std::string &site : g.Sites)
+                records = g_list_prepend(records, record(site));
+            groups.emplace_back(int(g.Kinds), g_list_reverse(records));
+        }
+        WebKitWebsiteDataManager *mgr = Manager();
+        std::vector<TPending *> calls;
+        for (const auto &[types, records] : groups) {
+            calls.push_back(new TPending);
+            webkit_website_data_manager_remove(mgr, WebKitWebsiteDataTypes(types), records, nullptr,
+                                               TPending::Ready, calls.back());
+            g_list_free(records); // the call keeps what it needs of the records
+        }
+        bool ok = true;
+        for (GAsyncResult *result : TPending::WaitAll(calls)) {
+            if (!result) {
+                FLastError = ERROR_TIMEOUT;
+                ok = false;
+                continue;
+            }
+            GError *error = nullptr;
+            if (!webkit_website_data_manager_remove_finish(mgr, result, &error)) {
+                FLastError = ERROR_GEN_FAILURE;
+                ok = false;
+            }
+            if (error)
+                g_error_free(error);
+            g_object_unref(result);
+        }
+        return ok;
     }
 
     // The next entry of the enumeration into the caller's buffer; it advances only when the
@@ -245,6 +298,9 @@ private:
 
     std::list<std::unique_ptr<TEnumeration>> FOpen;
     DWORD FLastError = ERROR_SUCCESS;
+    // Deletions asked for inside a batch, carried out when it ends.
+    int FBatchDepth = 0;
+    std::vector<TEntry> FQueued;
 };
 
 TWebKitUrlCache gCache;

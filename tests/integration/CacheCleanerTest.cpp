@@ -68,6 +68,37 @@ bool HasEntry(const std::string &url) {
     return entry->lpszSourceUrlName == url;
 }
 
+// The engine's store, watched: just before a batch of deletions is carried out, Before runs;
+// just after, while the clean is still under way, After.
+class WatchedStore : public IUrlCache {
+public:
+    explicit WatchedStore(IUrlCache &real) : FReal(real) {}
+    std::function<void()> Before, After;
+
+    HANDLE FindFirstUrlCacheEntryA(const char *pattern, INTERNET_CACHE_ENTRY_INFOA *entry,
+                                   DWORD *size) override {
+        return FReal.FindFirstUrlCacheEntryA(pattern, entry, size);
+    }
+    BOOL FindNextUrlCacheEntryA(HANDLE h, INTERNET_CACHE_ENTRY_INFOA *entry, DWORD *size) override {
+        return FReal.FindNextUrlCacheEntryA(h, entry, size);
+    }
+    BOOL DeleteUrlCacheEntry(const char *url) override { return FReal.DeleteUrlCacheEntry(url); }
+    BOOL FindCloseUrlCache(HANDLE h) override { return FReal.FindCloseUrlCache(h); }
+    DWORD GetLastError() const override { return FReal.GetLastError(); }
+    void BeginDeleteBatch() override { FReal.BeginDeleteBatch(); }
+    BOOL EndDeleteBatch() override {
+        if (Before)
+            Before();
+        const BOOL ok = FReal.EndDeleteBatch();
+        if (After)
+            After();
+        return ok;
+    }
+
+private:
+    IUrlCache &FReal;
+};
+
 const std::string kBrowserLine = "浏览器缓存清理成功！";
 const std::string kFlashLine = "Flash缓存清理成功！";
 
@@ -201,6 +232,58 @@ TEST_F(CacheCleanerTest, CleaningTheBrowserCacheRefetchesPicturesAndKeepsTheLogi
     EXPECT_NE(pictures.back().Header("Cookie").value_or("").find("session=s3cret"),
               std::string::npos)
         << "the player was logged out";
+}
+
+// The clean waits for the engine with the event loop running: the dialog repaints and
+// follows a move meanwhile, and still starts no second clean and does not close.
+TEST_F(CacheCleanerTest, TheDialogRepaintsAndMovesWhileTheEngineDeletes) {
+    ASSERT_TRUE(LoadPage(1));
+    ASSERT_TRUE(gui::WaitUntil([] { return HasEntry("disk-cache:127.0.0.1"); }, 20s));
+    Form3->CheckBox1->SetChecked(true);
+    Form3->CheckBox2->SetChecked(false);
+    Form3->Edit1->SetText("YES");
+
+    IUrlCache &engine = UrlCache();
+    WatchedStore watched(engine);
+    int paints = 0;
+    int paintsDuring = -1;
+    TPoint placeDuring;
+    bool cleaningAfter = false;
+    std::size_t linesAfter = 99;
+    WhileOpen(300, 200, [&] {
+        ASSERT_TRUE(DialogOnScreen());
+        gui::Pump(300ms);
+        Form3->OnPaint = [&](TObject *) { ++paints; };
+        watched.Before = [&] {
+            paints = 0;
+            gui::Xdo("windowmove " + FDialogId + " 420 260");
+            Form3->Invalidate();
+        };
+        watched.After = [&] {
+            paintsDuring = paints;
+            placeDuring = {Form3->Left(), Form3->Top()};
+            // Input that reaches the dialog now starts nothing and closes nothing.
+            Form3->Button1Click(Form3->Button1);
+            Form3->Close();
+            cleaningAfter = Form3->Cleaning();
+            linesAfter = Lines().size();
+        };
+        SetUrlCache(&watched);
+        Form3->Button1Click(Form3->Button1);
+        SetUrlCache(&engine);
+        Form3->OnPaint = nullptr;
+        EXPECT_TRUE(Form3->Visible()) << "closed half-way";
+        EXPECT_EQ(Form3->Cursor(), crDefault);
+    });
+    EXPECT_GT(paintsDuring, 0) << "the dialog did not repaint while the engine deleted";
+    // Where the window manager put it (its frame's corner where asked, give or take the frame).
+    EXPECT_NEAR(placeDuring.x, 420, 40) << "the dialog did not follow the move";
+    EXPECT_NEAR(placeDuring.y, 260, 40) << "the dialog did not follow the move";
+    EXPECT_TRUE(cleaningAfter);
+    EXPECT_EQ(linesAfter, 0u) << "a second clean ran inside the first";
+    EXPECT_EQ(Lines(), std::vector<std::string>{kBrowserLine});
+    EXPECT_FALSE(HasEntry("disk-cache:127.0.0.1"));
+    EXPECT_TRUE(HasEntry("cookie:127.0.0.1"));
 }
 
 TEST_F(CacheCleanerTest, TypingYesClickingAndReopeningUnderAWindowManager) {

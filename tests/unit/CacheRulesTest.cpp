@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,46 @@ TEST(CacheWalkTest, DeletesEveryEntryButCookiesAndAlwaysCloses) {
         if (!row.bufferSizes.empty()) {
             EXPECT_EQ(cache.BufferSizes, row.bufferSizes);
         }
+        // Every deletion falls in one batch of the store, which ends before the close.
+        EXPECT_EQ(cache.BatchBegins, 1);
+        EXPECT_EQ(cache.BatchEnds, 1);
+        EXPECT_EQ(cache.DeletedOutsideBatch, 0);
+        EXPECT_EQ(cache.ClosedInBatch, 0);
     }
+}
+
+// A store left batching would queue every later deletion and never carry it out.
+TEST(CacheWalkTest, AStoreThatThrowsStillHasItsBatchEnded) {
+    FakeUrlCache cache;
+    cache.Entries = {Page("http://a/1"), Page("http://a/2"), Page("http://a/3")};
+    cache.CallLimit = 3;
+    EXPECT_THROW(WalkUrlCache(cache), std::runtime_error);
+    EXPECT_EQ(cache.BatchBegins, 1);
+    EXPECT_EQ(cache.BatchEnds, 1);
+}
+
+// A store that removes one set of kinds for many sites in one call gathers the deletions
+// into as few calls as can do exactly them.
+TEST(DeletionGroupsTest, SitesLosingTheSameKindsShareOneCallAndNoneLosesMore) {
+    constexpr unsigned kMemory = 1, kDisk = 2, kStorage = 4;
+    struct Row {
+        const char *name;
+        std::vector<TSiteKinds> asked;
+        std::vector<TKindGroup> groups;
+    };
+    const std::vector<Row> rows = {
+        {"nothing asked", {}, {}},
+        {"one kind per entry, merged per site",
+         {{"a", kMemory}, {"a", kDisk}, {"b", kMemory}, {"b", kDisk}},
+         {{kMemory | kDisk, {"a", "b"}}}},
+        {"a site with fewer kinds is not widened",
+         {{"a", kMemory}, {"a", kDisk}, {"b", kDisk}, {"c", kDisk}, {"c", kMemory}},
+         {{kMemory | kDisk, {"a", "c"}}, {kDisk, {"b"}}}},
+        {"the same entry twice", {{"a", kStorage}, {"a", kStorage}}, {{kStorage, {"a"}}}},
+        {"a deletion of no kind removes nothing", {{"a", 0}, {"b", kDisk}}, {{kDisk, {"b"}}}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(GroupDeletionsByKinds(row.asked), row.groups) << row.name;
 }
 
 } // namespace
