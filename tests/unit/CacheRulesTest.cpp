@@ -2,7 +2,7 @@
 // store in memory.
 
 #include "cleaner/CacheRules.h"
-#include "tests/fixtures/FakeUrlCache.h"
+#include "tests/unit/CacheRows.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +16,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The YES gate
 
-struct GateRow {
-    const char *name;
-    const char *text;
-    bool enabled;
-};
-
-const std::vector<GateRow> kGateRows = {
-    {"upper case", "YES", true},
-    {"lower case", "yes", true},
-    {"mixed case", "yEs", true},
-    {"capitalised", "Yes", true},
-    {"leading blank", " YES", false},
-    {"trailing blank", "YES ", false},
-    {"fourth letter", "YESS", false},
-    {"letter missing", "YE", false},
-    {"empty", "", false},
-    {"full-width upper", "ＹＥＳ", false},
-    {"full-width lower", "ｙｅｓ", false},
-    {"other word", "yep", false},
-    {"tab inside", "Y\tS", false},
-};
-
 TEST(YesGateTest, ExactlyThreeLettersThatLowerCaseToYes) {
     for (const GateRow &row : kGateRows)
         EXPECT_EQ(YesGate(row.text), row.enabled) << row.name << ": \"" << row.text << "\"";
@@ -46,12 +24,6 @@ TEST(YesGateTest, ExactlyThreeLettersThatLowerCaseToYes) {
 // ---------------------------------------------------------------------------------------------
 // The walk
 
-FakeUrlCache::Entry Page(const std::string &url) {
-    return {url, NORMAL_CACHE_ENTRY};
-}
-FakeUrlCache::Entry Cookie(const std::string &url) {
-    return {url, COOKIE_CACHE_ENTRY | NORMAL_CACHE_ENTRY};
-}
 const std::string kLongUrl = "http://game.example/" + std::string(5000, 'a');
 
 struct WalkRow {

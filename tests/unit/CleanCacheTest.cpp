@@ -5,7 +5,7 @@
 #include "cleaner/CleanCache.h"
 #include "cleaner/CacheRules.h"
 #include "cleaner/FlashCache.h"
-#include "tests/fixtures/FakeUrlCache.h"
+#include "tests/unit/CacheRows.h"
 
 #include <gtest/gtest.h>
 
