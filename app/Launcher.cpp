@@ -1,22 +1,15 @@
 #include "app/Launcher.h"
 
+#include "app/StartBackend.h"
+
 #include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
 #include "platform/Forms.h"
-#include "platform/gtk/GtkBackend.h"
-
-#include <cstdio>
 
 int RunLauncher(const LauncherOptions &options) {
-    TGtkBackendOptions backend;
-    backend.Proxy = options.Proxy;
-    if (!InstallGtkBackend(backend)) {
-        std::fprintf(stderr, "tarvessa-launcher: cannot open a display\n");
+    if (!StartBackend(options))
         return 1;
-    }
-    // The login page is what the player waits for; its engine starts before the windows.
-    StartWebEngine();
     TApplication app;
     try {
         Application->Initialize();

@@ -13,6 +13,11 @@
     "tarvessa-launcher " TARVESSA_VERSION
     "+ch" TARVESSA_TEXT(CHANNEL_ID) ", channel " TARVESSA_TEXT(CHANNEL_ID);
 
+#ifdef _WIN32
+// A GUI program with the wide-character entry (-municode); the command line is not read.
+int wmain() {
+#else
 int main() {
+#endif
     return RunLauncher(LauncherOptions{CHANNEL_ID, {}});
 }

@@ -16,6 +16,10 @@ export WINEARCH=win64
 # Tests reach nothing beyond loopback.
 export no_proxy='*' http_proxy= https_proxy=
 unset DISPLAY WAYLAND_DISPLAY
+# A test of windows names the X server (its own Xvfb) that the program may show them on.
+if [ -n "${TARVESSA_WINE_DISPLAY:-}" ]; then
+  export DISPLAY=$TARVESSA_WINE_DISPLAY
+fi
 wine=$(command -v wine64 || command -v wine)
 
 if [ "${1:-}" = --prepare ]; then

@@ -1,0 +1,120 @@
+#include "platform/win32/Win32Backend.h"
+
+#include "platform/Backend.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/win32/Win32Gui.h"
+#include "platform/win32/Win32Peers.h"
+
+#include <cstdio>
+
+namespace {
+
+TRect RectOf(const w32::Box &b) {
+    return TRect{b.Left, b.Top, b.Right, b.Bottom};
+}
+
+// The application's hook sees the platform's MSG; whatever it changes travels back.
+bool Hook(w32::QueuedMessage &q) {
+    if (!Application)
+        return false;
+    MSG msg;
+    msg.hwnd = static_cast<HWND>(q.Window);
+    msg.message = q.Message;
+    msg.wParam = q.WParam;
+    msg.lParam = q.LParam;
+    msg.time = q.Time;
+    msg.pt = {q.X, q.Y};
+    bool handled = false;
+    Application->SafeCall([&] { handled = Application->HookMessage(msg); });
+    q.Window = msg.hwnd;
+    q.Message = msg.message;
+    q.WParam = msg.wParam;
+    q.LParam = msg.lParam;
+    return handled;
+}
+
+class TWin32Backend final : public IBackend {
+public:
+    std::unique_ptr<IControlPeer> CreatePanelPeer(TWinControl *panel) override {
+        return CreateWin32PanelPeer(panel);
+    }
+    std::unique_ptr<IFormPeer> CreateFormPeer(TForm *form) override {
+        return CreateWin32FormPeer(form);
+    }
+    std::unique_ptr<IEditPeer> CreateEditPeer(TEdit *edit) override {
+        return CreateWin32EditPeer(edit);
+    }
+    std::unique_ptr<IButtonPeer> CreateButtonPeer(TButton *button) override {
+        return CreateWin32ButtonPeer(button);
+    }
+    std::unique_ptr<ICheckBoxPeer> CreateCheckBoxPeer(TCheckBox *box) override {
+        return CreateWin32CheckBoxPeer(box);
+    }
+    std::unique_ptr<IListBoxPeer> CreateListBoxPeer(TListBox *list) override {
+        return CreateWin32ListBoxPeer(list);
+    }
+    std::unique_ptr<IBrowserPeer> CreateBrowserPeer(TWinControl *browser) override {
+        return CreateWin32BrowserPeer(browser);
+    }
+
+    bool DecodePng(std::string_view bytes, TBitmap &into) override {
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> px;
+        if (!w32::DecodePng(bytes.data(), bytes.size(), w, h, px))
+            return false;
+        into.ReplacePixels(w, h, std::move(px));
+        return true;
+    }
+
+    void RunLoop() override {
+        if (!Application->Terminated())
+            w32::RunLoop(&Hook);
+    }
+    void QuitLoop() override { w32::QuitLoop(); }
+    void ProcessMessages() override { w32::ProcessMessages(&Hook); }
+
+    void ShowError(const std::string &title, const std::string &text) override {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        constexpr UINT kIconError = 0x10; // MB_ICONERROR
+        w32::AskUser(nullptr, text, title, kIconError);
+    }
+
+    TRect ScreenRect() override { return RectOf(w32::ScreenRect()); }
+    TRect WorkArea() override { return RectOf(w32::WorkArea()); }
+    short GetKeyState(int vk) override { return w32::KeyState(vk); }
+    bool IsChild(HWND parent, HWND child) override { return w32::IsChildOf(parent, child); }
+    TPoint CursorPos() override {
+        TPoint p;
+        w32::CursorPos(p.x, p.y);
+        return p;
+    }
+    void DebugOutput(const char *text) override { w32::DebugText(text); }
+
+    void PopupMenu(TPopupMenu &menu, int x, int y) override {
+        std::vector<std::string> captions;
+        for (TMenuItem *item : menu.Items) {
+            std::string caption = item->Caption;
+            const std::string keys = ShortCutToText(item->ShortCut);
+            if (!keys.empty())
+                caption += "\t" + keys; // the system puts what follows a tab at the right
+            captions.push_back(caption);
+        }
+        const int chosen = w32::PopupMenu(captions, x, y);
+        if (chosen >= 0 && std::size_t(chosen) < menu.Items.size())
+            Application->SafeCall([&] { menu.Items[std::size_t(chosen)]->Click(); });
+    }
+    int MessageBox(TForm *owner, const std::string &text, const std::string &caption,
+                   UINT type) override {
+        return w32::AskUser(owner ? owner->Handle() : nullptr, text, caption, type);
+    }
+};
+
+TWin32Backend gBackend;
+
+} // namespace
+
+bool InstallWin32Backend() {
+    SetBackend(&gBackend);
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The Win32 GUI backend.
+//
+// Implements: the message loop that offers every queued message to the application's hook
+// before it is dispatched (the system's message translated to the platform's MSG); the peers
+// of Win32Peers.h; PNG decoding through WIC; the error and message boxes; popup menus; the
+// screen and work area, key state, window ancestry and the pointer's position; debug output.
+// The system's calls live in Win32Gui.cpp, behind Win32Gui.h, because windows.h and the
+// platform layer's headers cannot share a translation unit.
+// Does not yet: the tray icon, dialog-message processing, or work held back until a window's
+// first paint (it runs at once).
+//
+// This header names no system type, so the program's start-up can install the backend.
+
+// Makes this the platform backend. Returns false where the system has no desktop.
+bool InstallWin32Backend();

@@ -1,0 +1,134 @@
+#pragma once
+// The narrow bridge between the Win32 GUI backend and the system's window calls.
+//
+// windows.h and the platform layer's own headers cannot share a translation unit (both name
+// HWND, DWORD, MSG and the WM_ and VK_ constants, with different types for some of them), so
+// the backend is split in two: Win32Gui.cpp includes windows.h and nothing of the platform,
+// and the peers and the backend (Win32Backend.cpp, Win32Peers.cpp, Win32Canvas.cpp) include
+// the platform and nothing of windows.h. This header is all they share, in plain C++ types: a
+// window is a void pointer (the HWND), a device context too, text is UTF-8.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace w32 {
+
+using Handle = void *;
+
+struct Box {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// A queued message, with the system's own values.
+struct QueuedMessage {
+    Handle Window = nullptr;
+    std::uint32_t Message = 0;
+    std::uintptr_t WParam = 0;
+    std::intptr_t LParam = 0;
+    std::uint32_t Time = 0;
+    int X = 0, Y = 0;
+};
+
+enum class Pointer { LeftDown, LeftUp, LeftDouble, RightDown, RightUp, RightDouble, MiddleDown,
+                     MiddleUp, MiddleDouble, Move, Leave };
+
+// Modifier and button state of a pointer message (the MK_ flags, decoded).
+struct Keys {
+    bool Shift = false, Ctrl = false, Alt = false, Left = false, Right = false, Middle = false;
+};
+
+// What a window of this program reports to its peer. Every call comes from the window
+// procedure, on the loop's thread.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    // The area needing paint (client coordinates); the sink paints it into its backing.
+    virtual void PaintArea(const Box & /*area*/) {}
+    // The paint reached the screen.
+    virtual void Painted() {}
+    // Top-level windows only: the hit-test answer for a screen point (HT values).
+    virtual std::intptr_t HitTest(int /*x*/, int /*y*/) { return 1; }
+    virtual void PointerInput(Pointer /*what*/, const Keys & /*keys*/, int /*x*/, int /*y*/) {}
+    virtual void Closing() {}
+    virtual void Moved(int /*left*/, int /*top*/) {}
+    virtual void Resized(int /*width*/, int /*height*/) {}
+    virtual void FocusIn() {}
+    // Native controls: a click (button, check box) or a change of text (edit).
+    virtual void Command(int /*notification*/) {}
+};
+
+enum class Kind { Form, DialogForm, Panel, Edit, Button, CheckBox, ListBox, Blank };
+
+// Creates a window of the kind; a form's bounds are on the screen, a child's in its parent's
+// client area. The sink lives as long as the window.
+Handle CreateWindowOf(Kind kind, Handle parent, const Box &bounds, Sink *sink);
+void DestroyWindowOf(Handle window);
+void SetBounds(Handle window, const Box &bounds);
+void SetVisible(Handle window, bool visible);
+bool Visible(Handle window);
+void Invalidate(Handle window, const Box &area);
+void UpdateNow(Handle window);
+void Focus(Handle window);
+bool HasFocus(Handle window);
+void Enable(Handle window, bool enabled);
+void SetText(Handle window, const std::string &text);
+std::string Text(Handle window);
+void SetFont(Handle window, const std::string &face, int height);
+// Colour in 0x00BBGGRR; a layered window where the system allows it, else a region.
+void SetColorKey(Handle window, bool enabled, std::uint32_t key, const std::uint32_t *pixels,
+                 int width, int height);
+void Minimize(Handle window);
+void SetCheck(Handle window, bool checked);
+void ListAdd(Handle window, const std::string &text);
+void ListClear(Handle window);
+void ListItemHeight(Handle window, int height);
+void BeginDrag(Handle window, std::intptr_t hitTest);
+void EnableOtherTopLevels(Handle except, bool enabled);
+
+// A 32-bit top-down DIB section selected into a memory DC: pixels are 0xAARRGGBB words, the
+// bitmap's own layout, so pictures are copied into it without the system.
+struct Backing {
+    Handle Dc = nullptr;
+    std::uint32_t *Pixels = nullptr;
+    int Width = 0, Height = 0;
+    Handle Bitmap = nullptr;
+    Handle Old = nullptr;
+};
+bool CreateBacking(Backing &b, int width, int height);
+void DestroyBacking(Backing &b);
+// The backing a window's paint copies to the screen; null for none.
+void SetBackingOf(Handle window, Backing *b);
+// Draws text with the system's font engine into the backing, clipped; colour 0x00BBGGRR.
+// Waits for the system to finish before the pixels are touched again.
+void PaintText(Backing &b, int x, int y, const std::string &text, const std::string &face,
+              int height, std::uint32_t color, const Box &clip, int wrapWidth, int lineHeight);
+int WrappedTextHeight(Backing &b, const std::string &text, const std::string &face, int height,
+                      int wrapWidth, int lineHeight);
+// The system's GDI work on the backing has finished (before writing pixels directly).
+void Flush();
+
+// The loop: every queued message is offered to the hook first; a hook that returns true
+// drops it.
+void RunLoop(const std::function<bool(QueuedMessage &)> &hook);
+void QuitLoop();
+void ProcessMessages(const std::function<bool(QueuedMessage &)> &hook);
+
+Box ScreenRect();
+Box WorkArea();
+short KeyState(int vk);
+bool IsChildOf(Handle parent, Handle child);
+void CursorPos(int &x, int &y);
+void DebugText(const std::string &text);
+// MB_ values in, IDOK/IDYES/... out.
+int AskUser(Handle owner, const std::string &text, const std::string &caption,
+               std::uint32_t type);
+// Returns the chosen item's index, -1 for none.
+int PopupMenu(const std::vector<std::string> &items, int x, int y);
+// PNG through WIC into premultiplied 0xAARRGGBB words.
+bool DecodePng(const void *data, std::size_t size, int &width, int &height,
+               std::vector<std::uint32_t> &pixels);
+std::uint32_t TickCount();
+
+} // namespace w32
