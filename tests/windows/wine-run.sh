@@ -11,11 +11,15 @@ export HOME=$root/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
 export WINEPREFIX=$root/prefix
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+# A test of the WebBrowser control needs MSHTML and gives its own list without "mshtml=".
+export WINEDLLOVERRIDES="${WINE_RUN_DLL_OVERRIDES:-mscoree=;mshtml=;winemenubuilder.exe=d}"
 export WINEARCH=win64
 # Tests reach nothing beyond loopback.
 export no_proxy='*' http_proxy= https_proxy=
-unset DISPLAY WAYLAND_DISPLAY
+# Programs get no display unless their test runs them under xvfb-run and asks to keep it.
+if [ -z "${WINE_RUN_KEEP_DISPLAY:-}" ]; then
+  unset DISPLAY WAYLAND_DISPLAY
+fi
 wine=$(command -v wine64 || command -v wine)
 
 if [ "${1:-}" = --prepare ]; then
