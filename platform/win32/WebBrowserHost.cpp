@@ -124,7 +124,6 @@ public:
     HWND Window = nullptr;
     IWebBrowser2 *Browser = nullptr;
     IWebBrowserHostEvents *Events = nullptr;
-    TWebBrowserHost *Owner = nullptr;
     bool ScrollBarsShown = true;
 
     // IUnknown
@@ -329,14 +328,13 @@ public:
                 Events->DocumentComplete(VariantText(&arg[0]), IsTop(&arg[1]));
             break;
         case DISPID_NEWWINDOW2:
-            // NewWindow3 follows with the address on systems that have it; answering both
-            // would ask the caller twice for one window, so only a lone NewWindow2 is passed on.
-            if (count >= 2 && !FHasNewWindow3)
-                NewWindow({}, &arg[1], &arg[0]);
+            // Every system served (Windows 10 and 11) follows an uncancelled NewWindow2 with
+            // NewWindow3, which names the address; the caller is asked once, there. A control
+            // that never sends NewWindow3 (Wine's, without its HTML engine) opens no pages that
+            // could ask for windows either.
             break;
         case DISPID_NEWWINDOW3:
             if (count >= 5) {
-                FHasNewWindow3 = true;
                 TBrowserNewWindow request;
                 request.Flags = static_cast<unsigned long>(VariantLong(&arg[2]));
                 request.Referrer = VariantText(&arg[1]);
@@ -360,7 +358,6 @@ public:
 
 private:
     ULONG FRefs = 1;
-    bool FHasNewWindow3 = false;
 
     bool IsTop(const VARIANT *v) {
         v = Deref(v);
@@ -442,7 +439,6 @@ TWebBrowserHost::TWebBrowserHost(void *parent, IWebBrowserHostEvents *events)
     d.Site = new TBrowserSite;
     d.Site->Window = d.Window;
     d.Site->Events = events;
-    d.Site->Owner = this;
 
     if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
                                 reinterpret_cast<void **>(&d.Object))) ||

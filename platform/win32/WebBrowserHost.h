@@ -33,7 +33,7 @@ class TWebBrowserHost;
 
 // A page asks for a new window (window.open, a link with a target of its own).
 struct TBrowserNewWindow {
-    // The address asked for; empty when only NewWindow2 came (it does not say).
+    // The address asked for (NewWindow3's; NewWindow2, which comes first, does not say).
     std::string Url;
     // The page's own address, from which the request came.
     std::string Referrer;
