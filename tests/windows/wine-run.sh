@@ -11,14 +11,18 @@ export HOME=$root/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
 export WINEPREFIX=$root/prefix
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+# A test of the WebBrowser control needs MSHTML and gives its own list without "mshtml=".
+export WINEDLLOVERRIDES="${WINE_RUN_DLL_OVERRIDES:-mscoree=;mshtml=;winemenubuilder.exe=d}"
 export WINEARCH=win64
 # Tests reach nothing beyond loopback.
 export no_proxy='*' http_proxy= https_proxy=
-unset DISPLAY WAYLAND_DISPLAY
-# A test of windows names the X server (its own Xvfb) that the program may show them on.
+# Programs get no display unless their test runs them under xvfb-run and asks to keep it, or
+# names the X server (its own Xvfb) that the program may show its windows on.
 if [ -n "${TARVESSA_WINE_DISPLAY:-}" ]; then
   export DISPLAY=$TARVESSA_WINE_DISPLAY
+  unset WAYLAND_DISPLAY
+elif [ -z "${WINE_RUN_KEEP_DISPLAY:-}" ]; then
+  unset DISPLAY WAYLAND_DISPLAY
 fi
 wine=$(command -v wine64 || command -v wine)
 

@@ -1,0 +1,116 @@
+#pragma once
+// The system's WebBrowser control (IWebBrowser2 over MSHTML) hosted in a window of ours.
+//
+// Implements: the OLE container (client site, in-place site and frame, the document host's
+// UI handler with no context menu, no 3D border and scroll bars as set), the DWebBrowserEvents2
+// sink, navigation with method, headers and body, Stop, Busy, LocationURL, bounds and
+// visibility, script through the document, and accelerator keys for the control.
+// Does not: draw anything under Wine (it has no HTML engine here), nor replay a hand-off's
+// request or map events onto IWebEngine; the browser peer does that with these plain types.
+//
+// This header holds no windows.h and no platform/ header, because platform/Types.h declares
+// names of its own that windows.h defines as macros. Windows handles and messages pass as
+// opaque pointers.
+
+#include "platform/WebRequest.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A navigation as BeforeNavigate2 reports it.
+struct TBrowserNavigation {
+    std::string Url;
+    long Flags = 0;
+    std::string TargetFrame;
+    std::vector<unsigned char> PostData;
+    std::string Headers;
+    // False for a navigation inside a frame of the page.
+    bool TopLevel = true;
+};
+
+class TWebBrowserHost;
+
+// A page asks for a new window (window.open, a link with a target of its own).
+struct TBrowserNewWindow {
+    // The address asked for (NewWindow3's; NewWindow2, which comes first, does not say).
+    std::string Url;
+    // The page's own address, from which the request came.
+    std::string Referrer;
+    unsigned long Flags = 0;
+};
+
+// What the control reports, on the thread that created the host, in the order it reports it.
+class IWebBrowserHostEvents {
+public:
+    virtual ~IWebBrowserHostEvents() = default;
+    // Setting cancel keeps the control from making the request.
+    virtual void BeforeNavigate2(const TBrowserNavigation &navigation, bool &cancel) = 0;
+    virtual void NavigateComplete2(const std::string &url, bool topLevel) = 0;
+    virtual void DocumentComplete(const std::string &url, bool topLevel) = 0;
+    // Setting cancel refuses the window; setting target to another host lets that host's
+    // control load the page instead of a window of the system's own.
+    virtual void NewWindow(const TBrowserNewWindow &request, bool &cancel,
+                           TWebBrowserHost *&target) = 0;
+    // statusCode is an HTTP status or a WinINet/URL moniker error; cancel keeps the control
+    // from showing its own error page.
+    virtual void NavigateError(const std::string &url, const std::string &frame, long statusCode,
+                               bool &cancel) {
+        (void)url, (void)frame, (void)statusCode, (void)cancel;
+    }
+};
+
+class TWebBrowserHost {
+public:
+    // Makes a child window of parent (an HWND) and the control inside it, in-place active.
+    // The calling thread must have COM initialised as a single-threaded apartment.
+    TWebBrowserHost(void *parent, IWebBrowserHostEvents *events);
+    ~TWebBrowserHost();
+    TWebBrowserHost(const TWebBrowserHost &) = delete;
+    TWebBrowserHost &operator=(const TWebBrowserHost &) = delete;
+
+    // False when the control could not be made; every other call then does nothing.
+    bool Created() const;
+    // The child window holding the control (an HWND).
+    void *Window() const;
+
+    bool Navigate(const std::string &url);
+    // A request with a body (or a POST method) is posted with that body; the header text is
+    // given to the control as it is ("Name: value" lines ended by CRLF).
+    bool Navigate(const TWebRequest &request);
+    void Stop();
+    bool Busy() const;
+    std::string LocationURL() const;
+    // True once the control holds an HTML document to run scripts in.
+    bool HasDocument() const;
+    // Runs JavaScript in the top page's window; false when there is no document or the
+    // script could not be run.
+    bool ExecScript(const std::string &script);
+
+    void SetBounds(int left, int top, int width, int height);
+    void Show();
+    void Hide();
+    // Takes effect for documents loaded after the call.
+    void SetScrollBars(bool shown);
+    bool ScrollBars() const;
+
+    // Offers a key message (a pointer to a system MSG) to the control's in-place active
+    // object (its TranslateAccelerator); true when the control took it. Named apart from the
+    // system's call because windows.h makes TranslateAccelerator a macro.
+    bool TranslateKeyMessage(const void *message);
+
+    // The control's IDispatch (opaque), to hand to a page asking for a new window.
+    void *Application() const;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+// Asks the WebBrowser control to give pages of the program exeName (a file name such as
+// "tarvessa-launcher.exe") the standards mode of the given engine version (11001: IE11 edge
+// mode), under HKCU's FEATURE_BROWSER_EMULATION. False when the value could not be written.
+bool SetBrowserEmulation(const std::string &exeName, unsigned long mode = 11001);
+
+// The file name of the running program, for SetBrowserEmulation.
+std::string ProgramFileName();
