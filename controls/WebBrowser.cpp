@@ -1,5 +1,6 @@
 #include "controls/WebBrowser.h"
 
+#include "controls/LoadErrorPage.h"
 #include "platform/Windows.h"
 
 TWebBrowser::TWebBrowser(TComponent *AOwner) : TWinControl(AOwner) {
@@ -26,8 +27,10 @@ void TWebBrowser::SetEngine(IWebEngine *engine) {
     if (FEngine)
         FEngine->SetEvents(nullptr);
     FEngine = engine;
-    if (FEngine)
+    if (FEngine) {
         FEngine->SetEvents(this);
+        FEngine->SetKeepsPaceHidden(FKeepsPaceHidden);
+    }
 }
 
 void TWebBrowser::Navigate(const std::string &URL) {
@@ -80,6 +83,12 @@ IOleInPlaceActiveObject *TWebBrowser::ActiveObject() const {
     return FEngine ? FEngine->ActiveObject() : nullptr;
 }
 
+void TWebBrowser::SetKeepsPaceHidden(bool keep) {
+    FKeepsPaceHidden = keep;
+    if (FEngine)
+        FEngine->SetKeepsPaceHidden(keep);
+}
+
 void TWebBrowser::BeforeNavigate(const TWebFrame &frame, TWebRequest &request, bool &cancel) {
     if (OnBeforeNavigate2)
         OnBeforeNavigate2(this, frame, request, cancel);
@@ -124,4 +133,9 @@ void TWebBrowser::ProcessEnded() {
         FShowingCrashPage = true;
         FEngine->LoadHtml(CrashPage(address));
     }
+}
+
+void TWebBrowser::LoadFailed(const std::string &url, TLoadFailure failure) {
+    if (FEngine)
+        FEngine->ShowLoadError(url, LoadErrorPage(url, failure, FErrorPageScript));
 }

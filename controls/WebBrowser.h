@@ -33,6 +33,11 @@ public:
     // The engine's in-place active object (its accelerator translation); null when the engine
     // offers none.
     IOleInPlaceActiveObject *ActiveObject() const;
+    // Whether the page keeps its timers' pace while the control's window cannot be seen. Off
+    // by default: a page nobody looks at may be slowed down to spare the player's machine.
+    void SetKeepsPaceHidden(bool keep);
+    // The script of the page shown when a page cannot be loaded; Simplified by default.
+    void SetErrorPageScript(TChineseScript script) { FErrorPageScript = script; }
 
     // For tests: an engine that raises the events by script.
     void SetEngine(IWebEngine *engine);
@@ -60,6 +65,9 @@ private:
     // A page whose process ended comes back by itself: reloaded once, and after a second end
     // soon after, a page of our own with a button to try again.
     void ProcessEnded() override;
+    // A page that cannot be loaded is replaced by a page of our own: what happened, in the
+    // player's language, and a button that tries the address again.
+    void LoadFailed(const std::string &url, TLoadFailure failure) override;
 
     IBrowserPeer *FBrowserPeer = nullptr; // owned as Peer()
     IWebEngine *FEngine = nullptr;
@@ -67,4 +75,6 @@ private:
     // The address the page of our own tries again with, while it is showing.
     std::string FCrashedAddress;
     bool FShowingCrashPage = false;
+    bool FKeepsPaceHidden = false;
+    TChineseScript FErrorPageScript = TChineseScript::Simplified;
 };

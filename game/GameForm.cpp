@@ -141,6 +141,7 @@ void TForm2::ApplyStartEffects(const std::string &address) {
 void TForm2::StartGameRequest(int channel, const TWebRequest &request) {
     InstallHook();
     GameChannelId = channel;
+    WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(channel));
     GameOpened = true;
     TWebRequest r = request;
     r.TargetFrameName = "_self";
@@ -159,6 +160,7 @@ void TForm2::StartGameRequest(int channel, const TWebRequest &request) {
 void TForm2::StartGameUrl(int channel, const std::string &url) {
     InstallHook();
     GameChannelId = channel;
+    WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(channel));
     WebBrowser1->Navigate(url);
     GameOpened = true;
     ApplyStartEffects(url);

@@ -132,6 +132,9 @@ void TForm2::LoadDesign() {
         WebBrowser1TitleChange(s, t);
     };
     WebBrowser1->SetParent(Panel2);
+    // The game plays on while its window is hidden to the tray, minimised or covered: its
+    // timers keep the connection alive and the battle going.
+    WebBrowser1->SetKeepsPaceHidden(true);
     FitBrowser();
 
     PopupMenu1 = new TPopupMenu(this);

@@ -28,6 +28,7 @@ TForm1::TForm1(TComponent *Owner, int Channel) : TForm(Owner) {
     FirstBlankPage = true;
     GameStarted = false;
     Label1->Hint = VersionHint(TARVESSA_VERSION, ChannelId);
+    WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(ChannelId));
 }
 
 void TForm1::FormCreate(TObject *) {

@@ -2,6 +2,7 @@
 // What the program needs of an embedded web engine. One engine instance lives inside a
 // browser control's native window; the engine raises its events on the GUI thread.
 
+#include "platform/LoadError.h"
 #include "platform/Types.h"
 #include "platform/WebRequest.h"
 
@@ -36,6 +37,13 @@ public:
     // The page's web-content process has ended: it crashed, was killed, ran out of memory, or
     // was ended because it stopped answering. The view shows nothing until it loads again.
     virtual void ProcessEnded() {}
+    // The top page could not be loaded. The handler may show a page of its own in its place
+    // (IWebEngine::ShowLoadError); otherwise the engine shows its own. A failing picture,
+    // script or frame inside a page is not reported, nor a load the program cancelled.
+    virtual void LoadFailed(const std::string &url, TLoadFailure failure) {
+        (void)url;
+        (void)failure;
+    }
 };
 
 // The engine's handling of command keys: what it does with a key that the page itself left
@@ -69,4 +77,16 @@ public:
     virtual IOleInPlaceActiveObject *ActiveObject() { return nullptr; }
     // Shows a page of the program's own, given as HTML, under about:blank.
     virtual void LoadHtml(const std::string &html) { (void)html; }
+    // Shows a page of the program's own, given as HTML, in place of a top page that failed to
+    // load, under that page's address (as an error page: going back or reloading tries the
+    // address). Only from inside IWebEngineEvents::LoadFailed.
+    virtual void ShowLoadError(const std::string &url, const std::string &html) {
+        (void)url;
+        (void)html;
+    }
+    // Whether the page's timers keep their pace while the view cannot be seen (its window
+    // hidden, minimised or covered). Engines slow the timers of a hidden page to once a second
+    // by default, which suits a page nobody is using but stalls a game that plays on.
+    // Animation frames may still pause while nothing is seen.
+    virtual void SetKeepsPaceHidden(bool keep) { (void)keep; }
 };

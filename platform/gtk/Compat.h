@@ -79,3 +79,27 @@ inline gboolean CompatStatusIconIsEmbedded(GtkStatusIcon *i) {
     return gtk_status_icon_is_embedded(i);
 }
 G_GNUC_END_IGNORE_DEPRECATIONS
+
+// Turns one of the engine's feature switches on or off for the views using these settings,
+// naming it by its identifier. Features are switchable from 2.42 on; before that, and for an
+// identifier the engine does not list, nothing changes and false comes back.
+inline bool CompatSetFeatureEnabled(WebKitSettings *settings, const char *identifier, bool on) {
+#if WEBKIT_CHECK_VERSION(2, 42, 0)
+    WebKitFeatureList *all = webkit_settings_get_all_features();
+    bool found = false;
+    for (gsize i = 0; i < webkit_feature_list_get_length(all) && !found; ++i) {
+        WebKitFeature *feature = webkit_feature_list_get(all, i);
+        if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
+            webkit_settings_set_feature_enabled(settings, feature, on);
+            found = true;
+        }
+    }
+    webkit_feature_list_unref(all);
+    return found;
+#else
+    (void)settings;
+    (void)identifier;
+    (void)on;
+    return false;
+#endif
+}

@@ -7,9 +7,10 @@
 // DownloadComplete <- the end of every top-page load, finished, stopped or failed;
 // TitleChange <- notify::title; ProcessEnded <- web-process-terminated, and a page that the
 // engine reports unresponsive and that stays so for a grace period has its process ended
-// here, which then reports the same way. A load that fails shows the engine's error page, which
-// commits under the failing address, so NavigateComplete still sees that address, as an
-// error page would have shown it.
+// here, which then reports the same way. LoadFailed <- load-failed of the top page, except a
+// load the program cancelled; the control's page of its own, or else the engine's error page,
+// commits under the failing address, so NavigateComplete still sees that address, as an error
+// page would have shown it.
 //
 // Form bodies are not exposed by the navigation policy, so a script in every frame reports
 // each form submission just before it happens; the next form navigation carries that method,
@@ -24,6 +25,7 @@
 #include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
 #include "platform/WebRequest.h"
+#include "platform/gtk/Compat.h"
 #include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
 #include "platform/gtk/GtkPeer.h"
@@ -35,6 +37,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,7 +46,7 @@ namespace {
 
 // A server that takes the connection and never answers would leave a page loading for good:
 // the engine sets no limit of its own. After this long without an answer the load is given
-// up and the engine's error page shown, as for a server that refused. A slow server that is
+// up and the error page shown, as for a server that refused. A slow server that is
 // busy (a new game server opening) answers well within it.
 constexpr unsigned kNoAnswerSeconds = 30;
 
@@ -51,6 +54,37 @@ constexpr unsigned kNoAnswerSeconds = 30;
 // Drawing anyway makes the engine wait for a frame, so this is long enough for a starting web
 // process to have shown its first page.
 constexpr unsigned kLateFrameMs = 1000;
+
+// The engine's switch that slows the timers of a page it considers hidden to once a second.
+constexpr const char *kHiddenTimerThrottling = "HiddenPageDOMTimerThrottling";
+
+// What a failed load of a top page was, in the player's terms; nothing for a load that was
+// cancelled (by Stop, a newer navigation, or a navigation refused before it started), which
+// is not a failure anyone needs to be told about.
+std::optional<TLoadFailure> FailureOf(const GError *error) {
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+        g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
+        return std::nullopt;
+    if (error->domain == G_RESOLVER_ERROR)
+        return TLoadFailure::NotFound;
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+        case G_IO_ERROR_CONNECTION_REFUSED:
+        case G_IO_ERROR_NETWORK_UNREACHABLE:
+        case G_IO_ERROR_HOST_UNREACHABLE:
+        case G_IO_ERROR_CONNECTION_CLOSED:
+        case G_IO_ERROR_NOT_CONNECTED:
+            return TLoadFailure::NoConnection;
+        case G_IO_ERROR_TIMED_OUT:
+            return TLoadFailure::NoAnswer;
+        default:
+            break;
+        }
+    }
+    return TLoadFailure::Other;
+}
 
 } // namespace
 
@@ -70,6 +104,7 @@ public:
                          "script-message-received::tarvessa", G_CALLBACK(OnScriptMessage), this);
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+        g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), this);
         WebKitOpenNewWindowsAsPopups(FView);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
@@ -164,6 +199,14 @@ public:
         FPendingForm.Clear();
         FReplaying = false;
         webkit_web_view_load_html(FView, html.c_str(), "about:blank");
+    }
+    void ShowLoadError(const std::string &url, const std::string &html) override {
+        FShowedLoadError = true;
+        webkit_web_view_load_alternate_html(FView, html.c_str(), url.c_str(), nullptr);
+    }
+    // Each view has settings of its own (see NewView), so this changes only this page.
+    void SetKeepsPaceHidden(bool keep) override {
+        CompatSetFeatureEnabled(webkit_web_view_get_settings(FView), kHiddenTimerThrottling, !keep);
     }
 
     // The box that holds the view follows the control's size; the view fills it.
@@ -285,8 +328,8 @@ private:
         if (view == WebKitFirstView() && e == WEBKIT_LOAD_FINISHED &&
             g_strcmp0(webkit_web_view_get_uri(view), "about:blank") != 0)
             WebKitOpenFirstPageGate();
-        // A failed load needs nothing of its own: the engine's error page commits under the
-        // failing address next and raises the completion events.
+        // A failed load needs nothing here: the error page commits under the failing address
+        // next and raises the completion events.
         if (e == WEBKIT_LOAD_COMMITTED)
             self->FCommitted = true;
         if (e == WEBKIT_LOAD_STARTED)
@@ -307,6 +350,19 @@ private:
         });
     }
 
+    // load-failed is raised for the view's top page only: a picture, a script or a frame
+    // that fails inside a page shows no error page.
+    static gboolean OnLoadFailed(WebKitWebView *, WebKitLoadEvent, const char *uri, GError *error,
+                                 TBrowserPeer *self) {
+        const std::optional<TLoadFailure> failure = FailureOf(error);
+        if (!failure || !self->FEvents)
+            return FALSE;
+        self->FShowedLoadError = false;
+        const std::string url = uri ? uri : "";
+        Application->SafeCall([&] { self->FEvents->LoadFailed(url, *failure); });
+        return std::exchange(self->FShowedLoadError, false) ? TRUE : FALSE;
+    }
+
     // A load is watched from its start until the server's answer commits it.
     void WatchForAnAnswer(WebKitLoadEvent e) {
         if (FNoAnswerTimer) {
@@ -322,9 +378,9 @@ private:
         const char *pending = webkit_web_view_get_uri(self->FView);
         std::string uri = pending ? pending : "";
         webkit_web_view_stop_loading(self->FView);
-        // The engine's own handler of a failed load shows its error page under the address.
-        GError *error = g_error_new_literal(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED,
-                                            "The server did not answer");
+        // Reported as a failed load, so the error page shows under the address.
+        GError *error =
+            g_error_new_literal(G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "The server did not answer");
         gboolean handled = FALSE;
         g_signal_emit_by_name(self->FView, "load-failed", WEBKIT_LOAD_STARTED, uri.c_str(), error,
                               &handled);
@@ -411,6 +467,7 @@ private:
     bool FCommitted = false;
     bool FReplaying = false;
     bool FPageVisible = true;
+    bool FShowedLoadError = false; // the control showed a page of its own for a failed load
     bool FEarlyBlank = false; // the blank page the first view starts on, until the next request
     TPageQueue FQueue;
     guint FNoAnswerTimer = 0;

@@ -402,11 +402,12 @@ TEST_F(GameWindowTest, BadAddressesLeaveTheWindowOpen) {
         {"server gone", closedPort, true},
     };
     const std::string id = ShowWindow();
-    // Dark text on the engine's white error page, near the page area's top-left corner.
+    // Light text on the error page's dark background, in the middle of the page area.
     const TPoint page = Form2->Panel2->ClientOrigin();
     auto errorText = [&] {
-        return Count(ScreenArea(Bounds(page.x, page.y, 400, 40)),
-                     [](int r, int g, int b) { return r + g + b < 300; });
+        return Count(ScreenArea(Bounds(page.x + Form2->Panel2->Width() / 2 - 200,
+                                       page.y + Form2->Panel2->Height() / 2 - 60, 400, 40)),
+                     [](int r, int g, int b) { return r + g + b > 450; });
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
