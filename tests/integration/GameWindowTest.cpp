@@ -48,26 +48,11 @@ std::string GamePage(const std::string &title, bool standards, const std::string
     return html;
 }
 
-struct Rgb {
-    int r, g, b;
-};
+using gui::Rgb;
 
-// The pixels of a screen area, read from a fresh screenshot.
+// The pixels of a screen area, row by row, read from a fresh screenshot.
 std::vector<Rgb> ScreenArea(const TRect &area) {
-    std::string out = gui::Run("import -window root -crop " + std::to_string(area.Width()) + "x" +
-                               std::to_string(area.Height()) + "+" + std::to_string(area.Left) +
-                               "+" + std::to_string(area.Top) + " -depth 8 txt:- 2>/dev/null");
-    std::istringstream in(out);
-    std::string line;
-    std::vector<Rgb> pixels;
-    while (std::getline(in, line)) {
-        Rgb p{};
-        auto open = line.find(": (");
-        if (open != std::string::npos &&
-            std::sscanf(line.c_str() + open + 3, "%d,%d,%d", &p.r, &p.g, &p.b) == 3)
-            pixels.push_back(p);
-    }
-    return pixels;
+    return gui::ScreenArea(area.Left, area.Top, area.Width(), area.Height());
 }
 
 template <class Pred> int Count(const std::vector<Rgb> &pixels, Pred pred) {

@@ -156,6 +156,35 @@ std::vector<int> ScreenPixel(int x, int y) {
     return {hex(0), hex(2), hex(4)};
 }
 
+namespace {
+// ImageMagick's text listing of an area of a picture, read by `import -window root` for the
+// screen or by `convert FILE` for a file.
+std::vector<Rgb> AreaPixels(const std::string &reader, int x, int y, int width, int height) {
+    std::string out = Run(reader + " -crop " + std::to_string(width) + "x" +
+                          std::to_string(height) + "+" + std::to_string(x) + "+" +
+                          std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
+    std::istringstream in(out);
+    std::string line;
+    std::vector<Rgb> pixels;
+    while (std::getline(in, line)) {
+        Rgb p{};
+        auto open = line.find(": (");
+        if (open != std::string::npos &&
+            std::sscanf(line.c_str() + open + 3, "%d,%d,%d", &p.r, &p.g, &p.b) == 3)
+            pixels.push_back(p);
+    }
+    return pixels;
+}
+} // namespace
+
+std::vector<Rgb> ScreenArea(int x, int y, int width, int height) {
+    return AreaPixels("import -window root", x, y, width, height);
+}
+
+std::vector<Rgb> PictureArea(const std::string &png, int x, int y, int width, int height) {
+    return AreaPixels("convert " + Quote(png), x, y, width, height);
+}
+
 LauncherProcess::LauncherProcess(int channel, const std::string &proxy,
                                  std::vector<std::string> extraArgs, const std::string &home,
                                  std::vector<std::pair<std::string, std::string>> env) {

@@ -52,6 +52,15 @@ std::string Screenshot(const std::string &name);
 // RGB of one screen pixel, read from a fresh screenshot: {r, g, b}.
 std::vector<int> ScreenPixel(int x, int y);
 
+struct Rgb {
+    int r, g, b;
+    auto operator<=>(const Rgb &) const = default;
+};
+// The pixels of a screen area, row by row, read from a fresh screenshot.
+std::vector<Rgb> ScreenArea(int x, int y, int width, int height);
+// The pixels of an area of a picture file, row by row.
+std::vector<Rgb> PictureArea(const std::string &png, int x, int y, int width, int height);
+
 // The launcher as a separate process (the development host), with its own home folder and
 // all web traffic sent to a loopback proxy.
 class LauncherProcess {

@@ -34,28 +34,8 @@ protected:
 };
 const auto *const kGtk = gui::AddInProcessEnvironment(new ScaledEnvironment);
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb &) const = default;
-};
-
-// The screen's pixels in an area, row by row.
-std::vector<Rgb> ScreenArea(int x, int y, int width, int height) {
-    std::string out = gui::Run("import -window root -crop " + std::to_string(width) + "x" +
-                               std::to_string(height) + "+" + std::to_string(x) + "+" +
-                               std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
-    std::istringstream in(out);
-    std::string line;
-    std::vector<Rgb> pixels;
-    while (std::getline(in, line)) {
-        Rgb p{};
-        auto open = line.find(": (");
-        if (open != std::string::npos &&
-            std::sscanf(line.c_str() + open + 3, "%d,%d,%d", &p.r, &p.g, &p.b) == 3)
-            pixels.push_back(p);
-    }
-    return pixels;
-}
+using gui::Rgb;
+using gui::ScreenArea;
 
 std::optional<gui::Window> WaitForWindow(const std::string &title, int width,
                                          std::chrono::milliseconds timeout = 30s) {

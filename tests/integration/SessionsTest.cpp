@@ -36,27 +36,11 @@ constexpr const char *kGamePage = R"HTML(<!DOCTYPE html>
 
 enum class Kind { X11, XWayland, WaylandOnly };
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb &) const = default;
-};
+using gui::Rgb;
 
 // The pixels of an area of a picture file, row by row.
 std::vector<Rgb> Pixels(const std::string &png, const gui::Geometry &a) {
-    std::string out = gui::Run("convert " + gui::Quote(png) + " -crop " + std::to_string(a.width) +
-                               "x" + std::to_string(a.height) + "+" + std::to_string(a.x) + "+" +
-                               std::to_string(a.y) + " -depth 8 txt:- 2>/dev/null");
-    std::istringstream in(out);
-    std::string line;
-    std::vector<Rgb> pixels;
-    while (std::getline(in, line)) {
-        Rgb p{};
-        auto open = line.find(": (");
-        if (open != std::string::npos &&
-            std::sscanf(line.c_str() + open + 3, "%d,%d,%d", &p.r, &p.g, &p.b) == 3)
-            pixels.push_back(p);
-    }
-    return pixels;
+    return gui::PictureArea(png, a.x, a.y, a.width, a.height);
 }
 
 // One desktop session, and what a test does in it the way a player would.
