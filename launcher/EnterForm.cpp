@@ -12,6 +12,7 @@
 #include "launcher/VersionHint.h"
 #include "platform/Deferred.h"
 #include "platform/Network.h"
+#include "platform/PageDialogs.h"
 #include "platform/Shell.h"
 #include "platform/Windows.h"
 
@@ -28,6 +29,9 @@ TForm1::TForm1(TComponent *Owner, int Channel) : TForm(Owner) {
     FirstBlankPage = true;
     GameStarted = false;
     Label1->Hint = VersionHint(TARVESSA_VERSION, ChannelId);
+    // The pages' dialogs and download questions speak as the game window's own boxes do:
+    // traditional Chinese above channel 900.
+    SetProgramTextScript(ChannelId > 900 ? TTextScript::Traditional : TTextScript::Simplified);
 }
 
 void TForm1::FormCreate(TObject *) {
