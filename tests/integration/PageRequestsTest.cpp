@@ -230,3 +230,46 @@ TEST_F(PageRequestsTest, ADownloadAsksFirstAndSavesWholeUnderAFreeName) {
     }
     EXPECT_EQ(files(), (std::vector<std::string>{"client (1).zip", "client.zip"}));
 }
+
+// The game window's page opens its new windows by the same rule.
+TEST_F(PageRequestsTest, LinkWithATargetInTheGameWindowOpensAUsableWindow) {
+    server.SetFallback([](const RecordedRequest &r) {
+        LoopbackServer::Response resp;
+        if (r.Path == "/play") {
+            resp.Body = "<!DOCTYPE html><html><head><title>Tarvessa Play</title></head>"
+                        "<body style=\"margin:0\"><a target=\"_blank\" href=\"/popup.html\" "
+                        "style=\"display:block;position:fixed;left:0;top:0;width:100%;"
+                        "height:100%\">game</a></body></html>";
+            return resp;
+        }
+        // The login page hands the game over once it has loaded.
+        resp.Body = "<!DOCTYPE html><html><body>login<form id=f method=get action=\""
+                    "client://loadgame|http://game.tarvessa.example/play?openmode=1\"></form>"
+                    "<script>addEventListener('load',function(){setTimeout(function(){"
+                    "document.getElementById('f').submit();},300);});</script></body></html>";
+        return resp;
+    });
+    launcher = std::make_unique<gui::LauncherProcess>(83, server.ProxyUrl());
+    std::optional<gui::Geometry> game;
+    ASSERT_TRUE(gui::WaitUntil(
+        [&] {
+            for (const auto &id : gui::FindWindows("^Tarvo$"))
+                if (auto g = gui::WindowGeometry(id); g && g->width >= 800)
+                    game = g;
+            return game.has_value();
+        },
+        40s))
+        << launcher->Stderr();
+    server.WaitForPath("/play", 20s);
+    gui::Pump(2s);
+    gui::ClickAt(game->x + game->width / 2, game->y + game->height / 2);
+    auto id = WaitForWindow("^Popup Page$");
+    ASSERT_TRUE(id) << launcher->Stderr();
+    gui::Pump(1s);
+    auto g = gui::WindowGeometry(*id);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, 1024);
+    EXPECT_EQ(g->height, 720);
+    gui::ClickAt(g->x + 200, g->y + 200);
+    EXPECT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Popup Page$").empty(); }, 10s));
+}
