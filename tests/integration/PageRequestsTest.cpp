@@ -273,3 +273,29 @@ TEST_F(PageRequestsTest, LinkWithATargetInTheGameWindowOpensAUsableWindow) {
     gui::ClickAt(g->x + 200, g->y + 200);
     EXPECT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Popup Page$").empty(); }, 10s));
 }
+
+// A page that starts several downloads at once gets one question at a time.
+TEST_F(PageRequestsTest, DownloadsAreAskedAboutOneAtATime) {
+    server.RouteHandler("", "/patch.bin", [](const RecordedRequest &) {
+        LoopbackServer::Response r;
+        r.ContentType = "application/octet-stream";
+        r.Body = std::string(4096, 'p');
+        r.Headers = {{"Content-Disposition", "attachment; filename=\"patch.bin\""}};
+        return r;
+    });
+    ServeLogin(ClickPage("for(var i=0;i<3;i++){var f=document.createElement('iframe');"
+                         "f.style.display='none';f.src='/patch.bin?'+i;"
+                         "document.body.appendChild(f);}"));
+    ASSERT_TRUE(Start());
+    ClickPageArea();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(WaitForWindow("^下载文件$")) << "question " << i << "\n" << launcher->Stderr();
+        gui::Pump(800ms);
+        EXPECT_EQ(gui::FindWindows("^下载文件$").size(), 1u) << "question " << i;
+        ASSERT_TRUE(KeysTo("^下载文件$", "Escape"));
+        gui::Pump(500ms);
+    }
+    gui::Pump(1s);
+    EXPECT_TRUE(gui::FindWindows("^下载文件$").empty());
+    EXPECT_FALSE(fs::exists(fs::path(launcher->Home()) / "Downloads"));
+}
