@@ -63,5 +63,6 @@ struct TPopupRequest {
 };
 // Where a page's new window goes: the size asked for, otherwise the portal windows' size,
 // never larger than the work area nor smaller than a usable 200 x 150; at the place asked for,
-// otherwise centred; always wholly inside the work area.
+// pulled wholly inside the work area. Without a place asked for, the rectangle is centred;
+// an engine whose desktop places new windows itself may leave the place to it.
 TRect PopupBounds(const TPopupRequest &request, const TRect &workArea);

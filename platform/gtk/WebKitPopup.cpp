@@ -65,7 +65,10 @@ private:
         }
         const TRect b = PopupBounds(asked, GetWorkArea());
         gtk_window_set_default_size(GTK_WINDOW(win), b.Width(), b.Height());
-        gtk_window_move(GTK_WINDOW(win), b.Left, b.Top);
+        // A window that asked for no place goes where the desktop puts new windows, as a
+        // browser's new windows do; the window manager keeps it on the screen.
+        if (asked.Left)
+            gtk_window_move(GTK_WINDOW(win), b.Left, b.Top);
         gtk_window_set_resizable(GTK_WINDOW(win), webkit_window_properties_get_resizable(p));
         g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), win);
         gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
