@@ -12,6 +12,7 @@
 #include "launcher/VersionHint.h"
 #include "platform/Deferred.h"
 #include "platform/Network.h"
+#include "platform/PageDialogs.h"
 #include "platform/Shell.h"
 #include "platform/Windows.h"
 
@@ -28,7 +29,10 @@ TForm1::TForm1(TComponent *Owner, int Channel) : TForm(Owner) {
     FirstBlankPage = true;
     GameStarted = false;
     Label1->Hint = VersionHint(TARVESSA_VERSION, ChannelId);
+    // The error page, the pages' dialogs and the download questions speak as the game window's
+    // own boxes do: Traditional Chinese above channel 900.
     WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(ChannelId));
+    SetProgramTextScript(ChineseScriptOfChannel(ChannelId));
 }
 
 void TForm1::FormCreate(TObject *) {

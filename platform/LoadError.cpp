@@ -1,9 +1,5 @@
 #include "platform/LoadError.h"
 
-TChineseScript ChineseScriptOfChannel(int channel) {
-    return channel > 900 ? TChineseScript::Traditional : TChineseScript::Simplified;
-}
-
 TLoadErrorWords LoadErrorWords(TLoadFailure failure, TChineseScript script) {
     const bool traditional = script == TChineseScript::Traditional;
     TLoadErrorWords w;

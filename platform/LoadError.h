@@ -2,6 +2,8 @@
 // What a page that could not be loaded tells the player, in words the player reads: which
 // failure it was, in plain Chinese of the channel's script.
 
+#include "platform/TextScript.h"
+
 #include <string_view>
 
 // Why the top page of a view could not be loaded. A load that the program itself cancelled (a
@@ -13,10 +15,6 @@ enum class TLoadFailure {
     Other,        // anything else: a malformed address, an unknown scheme, a broken reply
 };
 
-enum class TChineseScript { Simplified, Traditional };
-
-// Channels above 900 serve players who read Traditional Chinese; all others Simplified.
-TChineseScript ChineseScriptOfChannel(int channel);
 
 struct TLoadErrorWords {
     std::string_view Title;    // the document's title, which the game window's title bar shows

@@ -29,6 +29,7 @@
 #include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
 #include "platform/gtk/GtkPeer.h"
+#include "platform/gtk/WebKitDialogs.h"
 #include "platform/gtk/WebKitEngine.h"
 #include "platform/gtk/WebKitFirstPage.h"
 #include "platform/gtk/WebKitPopup.h"
@@ -107,6 +108,7 @@ public:
         g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), this);
         WebKitOpenNewWindowsAsPopups(FView);
+        WebKitAttachPageDialogs(FView);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
         g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
         g_signal_connect(view, "map", G_CALLBACK(OnMap), this);

@@ -6,8 +6,8 @@
 // navigation with or without request data, stop, busy, location, title, scripts, the page's
 // visibility and the engine's events (see WebKitEngine.cpp for how they map). The web context
 // the views share is in WebKitProfile.h, pop-up windows in WebKitPopup.h, the first view and
-// its gate in WebKitFirstPage.h.
-// Does not yet: downloads, printing, or more than one profile per program.
+// its gate in WebKitFirstPage.h, script dialogs and downloads in WebKitDialogs.h.
+// Does not yet: printing, or more than one profile per program.
 
 #include "platform/Peers.h"
 #include "platform/gtk/Compat.h"

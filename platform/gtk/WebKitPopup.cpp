@@ -1,17 +1,37 @@
 #include "platform/gtk/WebKitPopup.h"
 
 #include "platform/CrashRecovery.h"
+#include "platform/PageDialogs.h"
 #include "platform/WebRequest.h"
 #include "platform/Windows.h"
+#include "platform/gtk/WebKitDialogs.h"
 
 namespace {
 
 // A plain browser window for pages that ask for a new window. It shares the launcher's
 // web context (and so its cookies), is not tracked by the program, and closes itself.
 class TPopupWindow {
+    static constexpr const char *kFromLink = "tarvessa-from-link";
+    static constexpr const char *kOpenerWidth = "tarvessa-opener-width";
+    static constexpr const char *kOpenerHeight = "tarvessa-opener-height";
+
 public:
-    static GtkWidget *Create(WebKitWebView *related) {
+    static GtkWidget *Create(WebKitWebView *related, WebKitNavigationAction *action) {
         GtkWidget *view = webkit_web_view_new_with_related_view(related);
+        // A link with a target asks for no size, whatever the engine's window properties hold.
+        if (action && webkit_navigation_action_get_navigation_type(action) ==
+                          WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+            g_object_set_data(G_OBJECT(view), kFromLink, GINT_TO_POINTER(1));
+        // A window.open without a size gets the opener's window size from the engine; that
+        // size is remembered here so that it is not taken for one the page asked for.
+        GtkWidget *opener = gtk_widget_get_toplevel(GTK_WIDGET(related));
+        if (opener && GTK_IS_WINDOW(opener)) {
+            int w = 0, h = 0;
+            gtk_window_get_size(GTK_WINDOW(opener), &w, &h);
+            g_object_set_data(G_OBJECT(view), kOpenerWidth, GINT_TO_POINTER(w));
+            g_object_set_data(G_OBJECT(view), kOpenerHeight, GINT_TO_POINTER(h));
+        }
+        WebKitAttachPageDialogs(WEBKIT_WEB_VIEW(view));
         g_signal_connect(view, "ready-to-show", G_CALLBACK(OnReady), nullptr);
         g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), nullptr);
@@ -20,8 +40,8 @@ public:
         return view;
     }
 
-    static GtkWidget *OnCreate(WebKitWebView *view, WebKitNavigationAction *, gpointer) {
-        return Create(view);
+    static GtkWidget *OnCreate(WebKitWebView *view, WebKitNavigationAction *action, gpointer) {
+        return Create(view, action);
     }
 
 private:
@@ -30,10 +50,25 @@ private:
         WebKitWindowProperties *p = webkit_web_view_get_window_properties(view);
         GdkRectangle g{0, 0, 0, 0};
         webkit_window_properties_get_geometry(p, &g);
-        int w = g.width > 0 ? g.width : 1024, h = g.height > 0 ? g.height : 720;
-        gtk_window_set_default_size(GTK_WINDOW(win), w, h);
-        if (g.x || g.y)
-            gtk_window_move(GTK_WINDOW(win), g.x, g.y);
+        TPopupRequest asked;
+        auto data = [&](const char *key) {
+            return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), key));
+        };
+        const bool openersSize = g.width == data(kOpenerWidth) && g.height == data(kOpenerHeight);
+        if (!data(kFromLink) && !openersSize && g.width > 0 && g.height > 0) {
+            asked.Width = g.width;
+            asked.Height = g.height;
+            if (g.x || g.y) {
+                asked.Left = g.x;
+                asked.Top = g.y;
+            }
+        }
+        const TRect b = PopupBounds(asked, GetWorkArea());
+        gtk_window_set_default_size(GTK_WINDOW(win), b.Width(), b.Height());
+        // A window that asked for no place goes where the desktop puts new windows, as a
+        // browser's new windows do; the window manager keeps it on the screen.
+        if (asked.Left)
+            gtk_window_move(GTK_WINDOW(win), b.Left, b.Top);
         gtk_window_set_resizable(GTK_WINDOW(win), webkit_window_properties_get_resizable(p));
         g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), win);
         gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));

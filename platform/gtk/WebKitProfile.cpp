@@ -2,6 +2,7 @@
 
 #include "platform/PlayerData.h"
 #include "platform/gtk/GtkBackendState.h"
+#include "platform/gtk/WebKitDialogs.h"
 
 #include <cstdio>
 #include <string>
@@ -75,6 +76,7 @@ WebKitWebContext *SharedWebContext() {
     gContext = webkit_web_context_new_with_website_data_manager(mgr);
     webkit_web_context_set_sandbox_enabled(gContext, o.Sandbox);
     webkit_web_context_set_cache_model(gContext, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    WebKitAskBeforeDownloads(gContext);
     if (problem.empty())
         webkit_cookie_manager_set_persistent_storage(
             webkit_website_data_manager_get_cookie_manager(mgr), cookies,

@@ -1,0 +1,66 @@
+#include "platform/Downloads.h"
+
+namespace {
+
+constexpr size_t kMaxNameBytes = 200;
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::string SafeDownloadName(const std::string &suggested) {
+    // Only the last part of a path: a server's name never picks the folder.
+    const size_t slash = suggested.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? suggested : suggested.substr(slash + 1);
+    std::string clean;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            clean += c;
+    // No hidden file, and nothing a desktop trims away unseen.
+    const size_t first = clean.find_first_not_of(". ");
+    clean = first == std::string::npos ? std::string() : clean.substr(first);
+    while (!clean.empty() && (clean.back() == '.' || clean.back() == ' '))
+        clean.pop_back();
+    if (clean.size() > kMaxNameBytes) {
+        size_t cut = kMaxNameBytes;
+        while (cut > 0 && IsContinuationByte(clean[cut]))
+            --cut;
+        clean.resize(cut);
+    }
+    return clean.empty() ? "download" : clean;
+}
+
+std::string PartialDownloadName(const std::string &name) {
+    return name + ".part";
+}
+
+std::string FreeDownloadName(const std::string &name,
+                             const std::function<bool(const std::string &)> &exists) {
+    auto free = [&](const std::string &n) { return !exists(n) && !exists(PartialDownloadName(n)); };
+    if (free(name))
+        return name;
+    // The number goes before the extension so the file still opens with its program.
+    const size_t dot = name.find_last_of('.');
+    const bool hasExt = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExt ? name.substr(0, dot) : name;
+    const std::string ext = hasExt ? name.substr(dot) : std::string();
+    for (int i = 1;; ++i) {
+        std::string candidate = stem + " (" + std::to_string(i) + ")" + ext;
+        if (free(candidate))
+            return candidate;
+    }
+}
+
+std::string DownloadsFolder(const std::optional<std::string> &desktopFolder,
+                            const std::string &home) {
+    auto trimmed = [](std::string p) {
+        while (p.size() > 1 && p.back() == '/')
+            p.pop_back();
+        return p;
+    };
+    if (desktopFolder && !desktopFolder->empty() && trimmed(*desktopFolder) != trimmed(home))
+        return trimmed(*desktopFolder);
+    return trimmed(home) + "/Downloads";
+}

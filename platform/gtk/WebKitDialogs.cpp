@@ -1,0 +1,150 @@
+#include "platform/gtk/WebKitDialogs.h"
+
+#include "platform/PageDialogs.h"
+#include "platform/gtk/GtkBackendState.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char *kDialogCount = "tarvessa-dialog-count";
+constexpr const char *kNoMoreDialogs = "tarvessa-no-more-dialogs";
+
+std::string HostOf(const char *uri) {
+    std::string host;
+    if (!uri)
+        return host;
+    if (GUri *u = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr)) {
+        if (const char *h = g_uri_get_host(u))
+            host = h;
+        g_uri_unref(u);
+    }
+    return host;
+}
+
+GtkWindow *WindowOf(GtkWidget *widget) {
+    GtkWidget *top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+    return top && gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+TScriptDialogKind KindOf(WebKitScriptDialog *d) {
+    switch (webkit_script_dialog_get_dialog_type(d)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+        return TScriptDialogKind::Confirm;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+        return TScriptDialogKind::Prompt;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+        return TScriptDialogKind::BeforeUnload;
+    default:
+        return TScriptDialogKind::Alert;
+    }
+}
+
+// One script dialog on screen; it lives until its window is destroyed, which also answers the
+// page (with the player's answer, or "cancel" when the window went without one).
+struct TShownDialog {
+    WebKitWebView *View;
+    WebKitScriptDialog *Request;
+    GtkWidget *Entry = nullptr;
+    GtkWidget *StopMore = nullptr;
+};
+
+void OnDialogResponse(GtkDialog *dialog, int response, TShownDialog *s) {
+    const bool ok = response == GTK_RESPONSE_OK;
+    const TScriptDialogKind kind = KindOf(s->Request);
+    if (kind == TScriptDialogKind::Confirm || kind == TScriptDialogKind::BeforeUnload)
+        webkit_script_dialog_confirm_set_confirmed(s->Request, ok);
+    else if (kind == TScriptDialogKind::Prompt && ok)
+        webkit_script_dialog_prompt_set_text(s->Request, gtk_entry_get_text(GTK_ENTRY(s->Entry)));
+    if (s->StopMore && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(s->StopMore)))
+        g_object_set_data(G_OBJECT(s->View), kNoMoreDialogs, GINT_TO_POINTER(1));
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+void OnDialogDestroyed(GtkWidget *, TShownDialog *s) {
+    webkit_script_dialog_close(s->Request);
+    webkit_script_dialog_unref(s->Request);
+    g_object_unref(s->View);
+    GtkBackendSuspendHook(false);
+    delete s;
+}
+
+// A page that chose to stop its dialogs gets them back once it loads another page, as in a
+// browser: the choice belongs to the page, not to the window.
+void OnLoadChanged(WebKitWebView *view, WebKitLoadEvent e, gpointer) {
+    if (e == WEBKIT_LOAD_COMMITTED) {
+        g_object_set_data(G_OBJECT(view), kDialogCount, nullptr);
+        g_object_set_data(G_OBJECT(view), kNoMoreDialogs, nullptr);
+    }
+}
+
+gboolean OnScriptDialog(WebKitWebView *view, WebKitScriptDialog *request, gpointer) {
+    const TScriptDialogKind kind = KindOf(request);
+    if (g_object_get_data(G_OBJECT(view), kNoMoreDialogs)) {
+        // Questions are answered "cancel", except that the player may always leave.
+        if (kind == TScriptDialogKind::Confirm)
+            webkit_script_dialog_confirm_set_confirmed(request, FALSE);
+        else if (kind == TScriptDialogKind::BeforeUnload)
+            webkit_script_dialog_confirm_set_confirmed(request, TRUE);
+        return TRUE;
+    }
+    const int count = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), kDialogCount)) + 1;
+    g_object_set_data(G_OBJECT(view), kDialogCount, GINT_TO_POINTER(count));
+
+    const char *message = webkit_script_dialog_get_message(request);
+    const TScriptDialogText t = ScriptDialogText(
+        kind, ProgramTextScript(), HostOf(webkit_web_view_get_uri(view)), message ? message : "");
+    GtkWindow *owner = WindowOf(GTK_WIDGET(view));
+    GtkWidget *dialog = gtk_dialog_new();
+    gtk_window_set_title(GTK_WINDOW(dialog), t.Title.c_str());
+    gtk_window_set_transient_for(GTK_WINDOW(dialog), owner);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
+    gtk_window_set_position(GTK_WINDOW(dialog),
+                            owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+    GtkWidget *accept =
+        gtk_dialog_add_button(GTK_DIALOG(dialog), t.Accept.c_str(), GTK_RESPONSE_OK);
+    if (!t.Cancel.empty())
+        gtk_dialog_add_button(GTK_DIALOG(dialog), t.Cancel.c_str(), GTK_RESPONSE_CANCEL);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+
+    auto *shown =
+        new TShownDialog{WEBKIT_WEB_VIEW(g_object_ref(view)), webkit_script_dialog_ref(request)};
+    GtkWidget *area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+    gtk_container_set_border_width(GTK_CONTAINER(area), 12);
+    gtk_box_set_spacing(GTK_BOX(area), 8);
+    GtkWidget *label = gtk_label_new(t.Text.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 60);
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_container_add(GTK_CONTAINER(area), label);
+    if (kind == TScriptDialogKind::Prompt) {
+        shown->Entry = gtk_entry_new();
+        const char *initial = webkit_script_dialog_prompt_get_default_text(request);
+        gtk_entry_set_text(GTK_ENTRY(shown->Entry), initial ? initial : "");
+        gtk_entry_set_activates_default(GTK_ENTRY(shown->Entry), TRUE);
+        gtk_container_add(GTK_CONTAINER(area), shown->Entry);
+    }
+    // A page's first dialog is rarely a nuisance; from its second on, the player may stop them.
+    if (count > 1) {
+        // Alt+N reaches it from the keyboard, as the program's other choices are reached.
+        shown->StopMore = gtk_check_button_new_with_mnemonic((t.StopMore + "(_N)").c_str());
+        gtk_container_add(GTK_CONTAINER(area), shown->StopMore);
+    }
+    g_signal_connect(dialog, "response", G_CALLBACK(OnDialogResponse), shown);
+    g_signal_connect(dialog, "destroy", G_CALLBACK(OnDialogDestroyed), shown);
+    // Keys pressed in the dialog are its own, never the program's hot keys.
+    GtkBackendSuspendHook(true);
+    gtk_widget_show_all(dialog);
+    // Enter answers the question (Escape cancels it), even with the choice in the dialog.
+    gtk_widget_grab_focus(shown->Entry ? shown->Entry : accept);
+    return TRUE;
+}
+
+} // namespace
+
+void WebKitAttachPageDialogs(WebKitWebView *view) {
+    g_signal_connect(view, "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
+}
