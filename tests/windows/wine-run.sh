@@ -14,6 +14,9 @@ export WINEDEBUG=-all
 # A test of the WebBrowser control needs MSHTML and gives its own list without "mshtml=".
 export WINEDLLOVERRIDES="${WINE_RUN_DLL_OVERRIDES:-mscoree=;mshtml=;winemenubuilder.exe=d}"
 export WINEARCH=win64
+# Wine keeps a file's name on the Linux side in the locale's charset: without a UTF-8 locale
+# (a bare machine has none set) a Chinese link name cannot be stored at all.
+export LC_ALL=C.UTF-8
 # Tests reach nothing beyond loopback.
 export no_proxy='*' http_proxy= https_proxy=
 # Programs get no display unless their test runs them under xvfb-run and asks to keep it, or
