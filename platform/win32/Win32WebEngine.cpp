@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/win32/WebBrowserHost.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -80,6 +81,41 @@ private:
             FEvents->DocumentComplete(FrameOf(topLevel), url);
         });
     }
+    // Only the top page's failures to reach its server are told, as the other engines tell
+    // them: an HTTP error status comes with the server's own page, and a load the program
+    // cancelled is no failure.
+    void NavigateError(const std::string &url, const std::string &frame, long statusCode,
+                       bool &cancel) override {
+        (void)cancel; // the control shows its own error page; the program's is not yet shown
+        if (!frame.empty())
+            return;
+        const std::optional<TLoadFailure> failure = FailureOf(statusCode);
+        if (failure)
+            Raise([&] { FEvents->LoadFailed(url, *failure); });
+    }
+    // Only the failures to reach or read the server count: other results (an HTTP status, a
+    // load that was stopped, a document the control has no viewer for) are not the network's.
+    static std::optional<TLoadFailure> FailureOf(long status) {
+        // The WinINet errors and the URL moniker's results, by value.
+        switch (static_cast<unsigned long>(status)) {
+        case 12007:      // ERROR_INTERNET_NAME_NOT_RESOLVED
+        case 0x800C0005: // INET_E_RESOURCE_NOT_FOUND
+            return TLoadFailure::NotFound;
+        case 12029:      // ERROR_INTERNET_CANNOT_CONNECT
+        case 0x800C0004: // INET_E_CANNOT_CONNECT
+            return TLoadFailure::NoConnection;
+        case 12002:      // ERROR_INTERNET_TIMEOUT
+        case 0x800C000B: // INET_E_CONNECTION_TIMEOUT
+            return TLoadFailure::NoAnswer;
+        case 0x800C0002: // INET_E_INVALID_URL
+        case 0x800C0007: // INET_E_DATA_NOT_AVAILABLE
+        case 0x800C0008: // INET_E_DOWNLOAD_FAILURE (Wine's answer to a refused connection)
+            return TLoadFailure::Other;
+        default:
+            return std::nullopt;
+        }
+    }
+
     // TODO(browser): a page's new window should open in one of the launcher's portal windows
     // (target set to that window's host); until then the control opens a window of its own.
     void NewWindow(const TBrowserNewWindow &, bool &cancel, TWebBrowserHost *&target) override {

@@ -6,9 +6,10 @@
 // script, page visibility and the control's bounds; the control's BeforeNavigate2,
 // NavigateComplete2 and DocumentComplete raised as the engine's events in the order the other
 // engines raise them (a top page's DownloadComplete before its DocumentComplete), with Cancel
-// passed back to the control.
-// Does not yet: titles, the program's own pages (LoadHtml, ShowLoadError), load failures,
-// accelerator keys, or portal windows for a page's new window (the control opens its own).
+// passed back to the control; a top page whose server cannot be reached raised as LoadFailed.
+// Does not yet: titles, the program's own pages (LoadHtml, ShowLoadError: the control shows
+// its own error page), accelerator keys, or portal windows for a page's new window (the
+// control opens its own).
 //
 // Platform types only, like the peers: the host's header holds no windows.h.
 

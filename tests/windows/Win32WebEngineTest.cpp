@@ -26,6 +26,7 @@ struct TSeen {
 class TEngineEvents : public IWebEngineEvents {
 public:
     std::vector<TSeen> Navigations;
+    std::vector<std::pair<std::string, TLoadFailure>> Failures;
     std::string CancelMarker = "/never";
 
     void BeforeNavigate(const TWebFrame &frame, TWebRequest &request, bool &cancel) override {
@@ -36,6 +37,9 @@ public:
     void DocumentComplete(const TWebFrame &, const std::string &) override {}
     void DownloadComplete() override {}
     void TitleChange(const std::string &) override {}
+    void LoadFailed(const std::string &url, TLoadFailure failure) override {
+        Failures.emplace_back(url, failure);
+    }
 
     const TSeen *Find(const std::string &url) const {
         for (const TSeen &n : Navigations)
@@ -118,6 +122,20 @@ TEST_F(Win32WebEngineTest, PostRequestReachesTheServerAndIsReportedAsPost) {
     EXPECT_EQ(seen->Request.Method, "POST");
     EXPECT_EQ(seen->Request.PostData.size(), request.PostData.size());
     EXPECT_NE(seen->Request.Headers.find("X-Tarvessa: hand-off"), std::string::npos);
+}
+
+TEST_F(Win32WebEngineTest, OnlyAPageThatCannotBeReachedIsReportedAsLoadFailure) {
+    // A page the server answers is no failure, even where the control cannot show it (Wine's
+    // has no HTML engine here).
+    Engine->Navigate(Get(Server.Url("/served")));
+    ASSERT_TRUE(PumpUntil([&] { return Server.Saw("/served"); }));
+    // Port 1 on loopback has no server: the connection is refused at once. Wine reports it as a
+    // download failure rather than a refused connection, so only the report is held to here.
+    const std::string url = "http://127.0.0.1:1/start";
+    Engine->Navigate(Get(url));
+    ASSERT_TRUE(PumpUntil([&] { return !Events.Failures.empty(); }));
+    ASSERT_EQ(Events.Failures.size(), 1u);
+    EXPECT_EQ(Events.Failures[0].first, url);
 }
 
 } // namespace
