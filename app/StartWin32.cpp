@@ -1,6 +1,8 @@
 #include "app/StartBackend.h"
 
+#include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32Backend.h"
+#include "platform/win32/Win32Gui.h"
 
 #include <cstdio>
 
@@ -9,5 +11,11 @@ bool StartBackend(const LauncherOptions &) {
         std::fprintf(stderr, "tarvessa-launcher: no desktop to show the windows on\n");
         return false;
     }
+    // The browser control lives in an OLE container on this thread; without OLE it cannot be
+    // made and the pages stay blank, which the program survives, so a failure is only told.
+    if (!w32::StartOle())
+        std::fprintf(stderr, "tarvessa-launcher: OLE could not be started; pages stay blank\n");
+    // Without this the control renders the pages in the old engine's quirks mode.
+    SetBrowserEmulation(ProgramFileName());
     return true;
 }

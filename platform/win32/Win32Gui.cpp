@@ -599,6 +599,11 @@ int PopupMenu(const std::vector<std::string> &items, int x, int y) {
     return chosen - 1;
 }
 
+bool StartOle() {
+    // OleInitialize also starts COM for the thread; S_FALSE says it already was.
+    return SUCCEEDED(OleInitialize(nullptr));
+}
+
 bool DecodePng(const void *data, std::size_t size, int &width, int &height,
                std::vector<std::uint32_t> &pixels) {
     // COM is started once for the thread; a second start only counts up.

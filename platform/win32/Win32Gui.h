@@ -130,5 +130,9 @@ int PopupMenu(const std::vector<std::string> &items, int x, int y);
 bool DecodePng(const void *data, std::size_t size, int &width, int &height,
                std::vector<std::uint32_t> &pixels);
 std::uint32_t TickCount();
+// Starts OLE on the calling thread (the GUI thread) as a single-threaded apartment, which the
+// WebBrowser control's container needs before the first browser is made. False when it could
+// not be started.
+bool StartOle();
 
 } // namespace w32

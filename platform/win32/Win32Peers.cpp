@@ -7,6 +7,7 @@
 #include "platform/WebEngine.h"
 #include "platform/win32/Win32Canvas.h"
 #include "platform/win32/Win32Gui.h"
+#include "platform/win32/Win32WebEngine.h"
 
 #include <vector>
 
@@ -327,38 +328,24 @@ public:
     void SetItemHeight(int height) override { w32::ListItemHeight(Native(), height); }
 };
 
-// An engine that shows nothing: every page request is dropped, and the page never becomes
-// busy, so the forms' waits end at once.
-class TBlankEngine final : public IWebEngine {
-public:
-    void SetEvents(IWebEngineEvents *) override {}
-    void Navigate(const TWebRequest &) override {}
-    void Stop() override {}
-    bool Busy() const override { return false; }
-    std::string LocationURL() const override { return {}; }
-    std::string Title() const override { return {}; }
-    bool HasDocument() const override { return false; }
-    void RunScript(const std::string &) override {}
-    void SetPageVisible(bool visible) override { FVisible = visible; }
-    bool PageVisible() const override { return FVisible; }
-
-private:
-    bool FVisible = true;
-};
-
-// TODO(browser): the WebBrowser control host (platform/win32/WebBrowserHost.h) takes this
-// window's HWND and bounds and offers navigate, stop, busy, location, script and its events
-// in plain C++ types. An IWebEngine adapter over it, in its own translation unit next to the
-// host, replaces TBlankEngine here; the peer keeps the window, follows its bounds and
-// visibility, and passes them on to the host.
+// The browser's window holds the system's WebBrowser control, which fills it: the peer keeps
+// the window, follows the control's bounds and visibility, and passes the size on to the
+// control. The window itself shows the control's page or, while hidden, nothing.
 class TWin32BrowserPeer final : public TWin32PeerOf<IBrowserPeer> {
 public:
     explicit TWin32BrowserPeer(TWinControl *browser)
-        : TWin32PeerOf(browser, w32::Kind::Blank, false) {}
-    IWebEngine *WebEngine() override { return &FEngine; }
+        : TWin32PeerOf(browser, w32::Kind::Blank, false),
+          FEngine(CreateWin32WebEngine(Native())) {
+        FEngine->SetBounds(0, 0, browser->Width(), browser->Height());
+    }
+    IWebEngine *WebEngine() override { return FEngine.get(); }
+    void SetBounds(const TRect &bounds) override {
+        TWin32PeerOf::SetBounds(bounds);
+        FEngine->SetBounds(0, 0, bounds.Width(), bounds.Height());
+    }
 
 private:
-    TBlankEngine FEngine;
+    std::unique_ptr<IWin32WebEngine> FEngine;
 };
 
 } // namespace

@@ -11,9 +11,8 @@
 // region where layering fails, WM_NCHITTEST answered by the form's own hit test (so the system
 // drags and resizes), moves and resizes reported back, the close request sent to the window
 // procedure, minimising and modal forms; native edit boxes, push buttons, check boxes and list
-// boxes; a browser window that shows nothing yet.
-// Does not yet: the browser control itself (see the TODO at CreateWin32BrowserPeer), form
-// cursors, tab order, or scroll wheels.
+// boxes; a browser window holding the system's WebBrowser control (Win32WebEngine.h).
+// Does not yet: form cursors, tab order, or scroll wheels.
 
 #include "platform/Peers.h"
 

@@ -54,9 +54,11 @@ blue=$(convert "$shot" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage -depth 8 txt:- |
 echo "pixels of the desktop inside the window: $keyed, of the key colour: $blue"
 [ "$keyed" -gt 0 ] || fail "no pixel of the window shows the desktop through the key"
 [ "$blue" -eq 0 ] || fail "$blue pixels show the key colour itself"
-# The skin is drawn: the window's centre is neither the desktop nor the key colour.
-centre=$(pixel $((X + WIDTH / 2)) $((Y + HEIGHT / 2)))
-echo "centre pixel: $centre"
+# The skin is drawn: the compass at the left of the window is neither the desktop nor the key
+# colour. (The window's centre is the page, which the browser control paints white while it
+# has nothing to show.)
+centre=$(pixel $((X + WIDTH / 6)) $((Y + 382)))
+echo "compass pixel: $centre"
 [ "$centre" != "$desktop" ] && [ "$centre" != 0000FF ] || fail "the skin is not drawn ($centre)"
 
 # The close button (Panel_CloseBtn at 1050,60, 36x36 in the design) ends the program.

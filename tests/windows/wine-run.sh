@@ -19,6 +19,10 @@ export WINEARCH=win64
 export LC_ALL=C.UTF-8
 # Tests reach nothing beyond loopback.
 export no_proxy='*' http_proxy= https_proxy=
+# A test may send the program's web requests to a proxy of its own, on loopback only.
+if [[ "${TARVESSA_WINE_HTTP_PROXY:-}" == http://127.0.0.1:* ]]; then
+  export http_proxy=$TARVESSA_WINE_HTTP_PROXY no_proxy=
+fi
 # Programs get no display unless their test runs them under xvfb-run and asks to keep it, or
 # names the X server (its own Xvfb) that the program may show its windows on.
 if [ -n "${TARVESSA_WINE_DISPLAY:-}" ]; then
