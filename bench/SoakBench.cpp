@@ -376,7 +376,7 @@ struct Session {
     Clock::time_point Start;
     bool Started = false, Hidden = false;
     std::vector<std::string> States; // "shown", "hidden" or "mixed", per minute
-    bool HiddenInMinute = false, ShownInMinute = true;
+    bool HiddenInMinute = false, ShownInMinute = false;
     std::vector<Event> Events;
     size_t NextEvent = 0;
     int Readings = 0;
@@ -396,19 +396,25 @@ void Read(Session &r) {
         r.States.push_back(r.HiddenInMinute && r.ShownInMinute ? "mixed"
                            : r.HiddenInMinute              ? "minimised"
                                                            : "shown");
-    r.HiddenInMinute = r.Hidden;
-    r.ShownInMinute = !r.Hidden;
+    r.HiddenInMinute = r.ShownInMinute = false;
+    // Anything below this program that neither tree holds would be memory left uncounted.
+    Tree others{getpid(), {}};
+    others.Refresh(Parents());
+    for (const Program &p : *r.Programs)
+        for (pid_t pid : p.Procs.Known)
+            others.Known.erase(pid);
+    others.Known.erase(getpid());
     const Program &a = (*r.Programs)[0], &b = (*r.Programs)[1];
-    std::printf("minute %3d  %s PSS %6.1f MB %4.1f ticks/s  %s PSS %6.1f MB %4.1f ticks/s\n",
+    std::printf("minute %3d  %s PSS %6.1f MB %4.1f ticks/s  %s PSS %6.1f MB %4.1f ticks/s  "
+                "in neither tree: %zu processes, %.1f MB\n",
                 r.Readings, a.Name.c_str(), a.Pss.back(), a.TicksPerSecond.back(), b.Name.c_str(),
-                b.Pss.back(), b.TicksPerSecond.back());
+                b.Pss.back(), b.TicksPerSecond.back(), others.Known.size(), others.PssMb());
     std::fflush(stdout);
     ++r.Readings;
 }
 
 void SetHidden(Session &r, bool hidden) {
     r.Hidden = hidden;
-    (hidden ? r.HiddenInMinute : r.ShownInMinute) = true;
     for (Program &p : *r.Programs)
         if (!p.Window.empty())
             Run(std::string("xdotool ") + (hidden ? "windowminimize " : "windowactivate ") +
@@ -457,8 +463,7 @@ gboolean OnSecond(gpointer data) {
     }
     const long second =
         long(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - r.Start).count());
-    while (r.NextEvent < r.Events.size() && r.Events[r.NextEvent].AtSecond <= second)
-        r.Events[r.NextEvent++].Act();
+    // A reading closes its minute before what happens at the same second starts the next.
     if (second >= 60L * r.Readings) {
         Read(r);
         if (r.Readings > r.Minutes) {
@@ -466,6 +471,9 @@ gboolean OnSecond(gpointer data) {
             return G_SOURCE_REMOVE;
         }
     }
+    while (r.NextEvent < r.Events.size() && r.Events[r.NextEvent].AtSecond <= second)
+        r.Events[r.NextEvent++].Act();
+    (r.Hidden ? r.HiddenInMinute : r.ShownInMinute) = true;
     return G_SOURCE_CONTINUE;
 }
 
@@ -480,6 +488,15 @@ double Slope(const std::vector<double> &mb) {
         sx += x, sy += mb[i], sxx += x * x, sxy += x * mb[i];
     }
     return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+// The ticks per second over the minute before reading i; none before the first minute.
+std::string Rate(const std::vector<double> &perSecond, size_t i) {
+    if (i == 0)
+        return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", perSecond[i]);
+    return buf;
 }
 
 } // namespace
@@ -567,8 +584,7 @@ int main(int argc, char **argv) {
     for (size_t i = 0; i < a.Pss.size(); ++i)
         std::printf("| %zu | %s | %.1f MB | %.1f MB | %s | %s |\n", i,
                     i ? r.States[i - 1].c_str() : "start", a.Pss[i], b.Pss[i],
-                    i ? std::to_string(a.TicksPerSecond[i]).substr(0, 4).c_str() : "-",
-                    i ? std::to_string(b.TicksPerSecond[i]).substr(0, 4).c_str() : "-");
+                    Rate(a.TicksPerSecond, i).c_str(), Rate(b.TicksPerSecond, i).c_str());
     std::printf("\n## Over the session\n\n| program | start PSS | end PSS | peak PSS | slope | "
                 "WebSockets opened |\n|---|---|---|---|---|---|\n");
     for (const Program &p : programs)
