@@ -9,7 +9,7 @@
 #include "bench/BenchStats.h"
 #include "cleaner/CacheRules.h"
 #include "controls/WebBrowser.h"
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/UrlCache.h"
 #include "platform/gtk/GtkBackend.h"

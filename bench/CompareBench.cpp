@@ -32,7 +32,7 @@
 // This program reports; it never fails because of a figure.
 
 #include "bench/BenchStats.h"
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <algorithm>
 #include <atomic>

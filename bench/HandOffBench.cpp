@@ -20,7 +20,7 @@
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
 #include "launcher/HandOff.h"
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
 

@@ -1,6 +1,6 @@
 #include "demo/DemoSite.h"
 
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "platform/Html.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // Prints exactly one line, "listening http://127.0.0.1:PORT", once requests are accepted. Use
 // that address directly, or as the HTTP proxy for the operator's *.example addresses.
 #include "demo/DemoSite.h"
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <csignal>
 #include <cstdio>

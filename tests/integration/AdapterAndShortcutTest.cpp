@@ -2,7 +2,7 @@
 // desktop shortcut and a menu entry that start the very program file: the real launcher
 // process under Xvfb, its pages served by a loopback server.
 
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "tests/fixtures/NetNamespace.h"
 #include "tests/integration/GuiTest.h"
 

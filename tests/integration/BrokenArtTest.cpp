@@ -2,7 +2,7 @@
 // standard error, and the window still comes up, loads the login page and closes from its
 // close button.
 
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/UrlCache.h"
 #include "platform/gtk/GtkBackend.h"

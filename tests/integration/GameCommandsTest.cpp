@@ -2,7 +2,7 @@
 // real window manager, trays and bus of the test's own, a login page that hands the game over,
 // and real clicks and keys through xdotool. What ends the program is seen as its exit status.
 
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
 

@@ -5,7 +5,7 @@
 
 #include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
 #include "tests/integration/Desktop.h"

@@ -2,7 +2,7 @@
 // from a loopback server, input through xdotool and the window's place read back from X.
 
 #include "game/GameForm.h"
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/Windows.h"
 #include "platform/gtk/GtkBackend.h"

@@ -2,7 +2,7 @@
 // demo operator site on a loopback server, and the game server seeing what a browser sends.
 
 #include "demo/DemoSite.h"
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // once. A binary adds one with gui::AddInProcessEnvironment, or derives from it for set-up of
 // its own around the backend.
 
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "platform/gtk/GtkBackend.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The launcher's skin buttons with real pointer input: hover feedback, the portal buttons
 // opening the operator's pages in new windows, and the close button ending the program.
 
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // first. The launcher runs as a player starts it, under a real window manager; input goes
 // through xdotool.
 
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
 

@@ -3,7 +3,7 @@
 // The launcher runs as its own process; the file systems are small tmpfs mounts the test
 // makes, where the machine allows it.
 
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
 
 #include <gtest/gtest.h>

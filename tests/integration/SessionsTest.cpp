@@ -4,7 +4,7 @@
 // background drags the window, and a hand-off opens the game window, which drags by its
 // title bar.
 
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
 #include "tests/integration/WestonSession.h"
 

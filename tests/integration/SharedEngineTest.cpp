@@ -3,7 +3,7 @@
 // control that shows the page.
 
 #include "controls/WebBrowser.h"
-#include "loopback/LoopbackServer.h"
+#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
 #include "tests/integration/GuiTest.h"

@@ -36,13 +36,13 @@ set(rows
   "the launcher form sees the version header|tarvessa_launcher|Version.h|yes"
   "the launcher form does not see the program's entry|tarvessa_launcher|app/Launcher.h|no"
   "the launcher form does not see the GTK backend|tarvessa_launcher|platform/gtk/GtkBackend.h|no"
-  "the launcher form does not see the test server|tarvessa_launcher|loopback/LoopbackServer.h|no"
+  "the launcher form does not see the test server|tarvessa_launcher|tests/loopback/LoopbackServer.h|no"
   "the program's entry sees the forms|tarvessa_startup|launcher/EnterForm.h|yes"
   "the program's entry sees the GTK backend it starts|tarvessa_startup|platform/gtk/GtkBackend.h|yes"
   "the program's entry does not see the test fixtures|tarvessa_startup|tests/fixtures/FakeUrlCache.h|no"
   "the loopback server does not see the demo site|tarvessa_loopback|demo/DemoSite.h|no"
   "the loopback server does not see the platform|tarvessa_loopback|platform/Forms.h|no"
-  "the demo site sees the loopback server|tarvessa_demo_site_lib|loopback/LoopbackServer.h|yes"
+  "the demo site sees the loopback server|tarvessa_demo_site_lib|tests/loopback/LoopbackServer.h|yes"
   "the demo site does not see the launcher form|tarvessa_demo_site_lib|launcher/EnterForm.h|no"
 )
 
