@@ -3,10 +3,11 @@
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Gui.h"
+#include "platform/win32/webview2/WebView2Engine.h"
 
 #include <cstdio>
 
-bool StartBackend(const LauncherOptions &) {
+bool StartBackend(const LauncherOptions &options) {
     if (!InstallWin32Backend()) {
         std::fprintf(stderr, "tarvessa-launcher: no desktop to show the windows on\n");
         return false;
@@ -17,5 +18,7 @@ bool StartBackend(const LauncherOptions &) {
         std::fprintf(stderr, "tarvessa-launcher: OLE could not be started; pages stay blank\n");
     // Without this the control renders the pages in the old engine's quirks mode.
     SetBrowserEmulation(ProgramFileName());
+    // WebView2 where its runtime is installed, the control above where it is not.
+    ChooseWin32WebEngine(options.Channel);
     return true;
 }

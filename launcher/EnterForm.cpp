@@ -14,6 +14,7 @@
 #include "platform/Network.h"
 #include "platform/PageDialogs.h"
 #include "platform/Shell.h"
+#include "platform/WebEngine.h"
 #include "platform/Windows.h"
 
 #include <algorithm>
@@ -28,11 +29,19 @@ TForm1::TForm1(TComponent *Owner, int Channel) : TForm(Owner) {
     ChannelId = Channel;
     FirstBlankPage = true;
     GameStarted = false;
-    Label1->Hint = VersionHint(TARVESSA_VERSION, ChannelId);
+    Label1->Hint = VersionHint(TARVESSA_VERSION, ChannelId, WebEngineInUse());
+    // The engine may change after start (a runtime that does not start gives way to another).
+    SetWebEngineInUseListener([this] {
+        Label1->Hint = VersionHint(TARVESSA_VERSION, ChannelId, WebEngineInUse());
+    });
     // The error page, the pages' dialogs and the download questions speak as the game window's
     // own boxes do: Traditional Chinese above channel 900.
     WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(ChannelId));
     SetProgramTextScript(ChineseScriptOfChannel(ChannelId));
+}
+
+TForm1::~TForm1() {
+    SetWebEngineInUseListener(nullptr);
 }
 
 void TForm1::FormCreate(TObject *) {

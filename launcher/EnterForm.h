@@ -18,6 +18,7 @@ class TForm1 : public TForm {
 public:
     // The channel comes from the build in the program; tests construct other channels.
     TForm1(TComponent *Owner, int Channel);
+    ~TForm1() override;
 
     TImage *Image1 = nullptr;
     TWebBrowser *WebBrowser1 = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 #include "platform/WebRequest.h"
 
+#include <functional>
 #include <string>
 
 // Identifies the frame a navigation or document belongs to.
@@ -90,3 +91,11 @@ public:
     // Animation frames may still pause while nothing is seen.
     virtual void SetKeepsPaceHidden(bool keep) { (void)keep; }
 };
+
+// Which engine shows the program's pages, as one line for the version label's tooltip
+// ("WebView2 120.0.2210.91", "WebBrowser control"); empty where the backend does not say. The
+// backend sets it once it knows, and again should the pages move to another engine.
+void SetWebEngineInUse(const std::string &description);
+const std::string &WebEngineInUse();
+// Told each time it is set (the version label follows it); one listener, replaced by the next.
+void SetWebEngineInUseListener(std::function<void()> listener);

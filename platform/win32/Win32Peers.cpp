@@ -8,6 +8,7 @@
 #include "platform/win32/Win32Canvas.h"
 #include "platform/win32/Win32Gui.h"
 #include "platform/win32/Win32WebEngine.h"
+#include "platform/win32/webview2/WebView2Engine.h"
 
 #include <vector>
 
@@ -328,14 +329,15 @@ public:
     void SetItemHeight(int height) override { w32::ListItemHeight(Native(), height); }
 };
 
-// The browser's window holds the system's WebBrowser control, which fills it: the peer keeps
-// the window, follows the control's bounds and visibility, and passes the size on to the
-// control. The window itself shows the control's page or, while hidden, nothing.
+// The browser's window holds the web engine chosen at start (WebView2, or the system's
+// WebBrowser control), which fills it: the peer keeps the window, follows the control's bounds
+// and visibility, and passes the size on to the engine. The window itself shows the engine's
+// page or, while hidden, nothing.
 class TWin32BrowserPeer final : public TWin32PeerOf<IBrowserPeer> {
 public:
     explicit TWin32BrowserPeer(TWinControl *browser)
         : TWin32PeerOf(browser, w32::Kind::Blank, false),
-          FEngine(CreateWin32WebEngine(Native())) {
+          FEngine(CreateChosenWebEngine(Native())) {
         FEngine->SetBounds(0, 0, browser->Width(), browser->Height());
     }
     IWebEngine *WebEngine() override { return FEngine.get(); }

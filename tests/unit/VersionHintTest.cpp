@@ -34,4 +34,12 @@ TEST(VersionHintTest, NamesPackageVersionAndChannel) {
     }
 }
 
+TEST(VersionHintTest, NamesTheWebEngineOnASecondLineWhenKnown) {
+    EXPECT_EQ(VersionHint("1.1.5.05", 83, "WebView2 120.0.2210.91"),
+              "tarvessa-launcher 1.1.5.05+ch83, channel 83\nweb engine: WebView2 120.0.2210.91");
+    EXPECT_EQ(VersionHint("1.1.5.05", 83, "WebBrowser control"),
+              "tarvessa-launcher 1.1.5.05+ch83, channel 83\nweb engine: WebBrowser control");
+    EXPECT_EQ(VersionHint("1.1.5.05", 83, ""), "tarvessa-launcher 1.1.5.05+ch83, channel 83");
+}
+
 } // namespace

@@ -67,7 +67,26 @@ enum COREWEBVIEW2_BROWSING_DATA_KINDS : int {
     COREWEBVIEW2_BROWSING_DATA_KINDS_ALL_PROFILE = 1 << 14,
 };
 
-enum COREWEBVIEW2_WEB_ERROR_STATUS : int {};
+// Why a navigation failed. The program tells the player only about the network's failures.
+enum COREWEBVIEW2_WEB_ERROR_STATUS : int {
+    COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN = 0,
+    COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_COMMON_NAME_IS_INCORRECT = 1,
+    COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED = 2,
+    COREWEBVIEW2_WEB_ERROR_STATUS_CLIENT_CERTIFICATE_CONTAINS_ERRORS = 3,
+    COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_REVOKED = 4,
+    COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID = 5,
+    COREWEBVIEW2_WEB_ERROR_STATUS_SERVER_UNREACHABLE = 6,
+    COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT = 7,
+    COREWEBVIEW2_WEB_ERROR_STATUS_ERROR_HTTP_INVALID_SERVER_RESPONSE = 8,
+    COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED = 9,
+    COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET = 10,
+    COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED = 11,
+    COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT = 12,
+    COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED = 13,
+    COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED = 14,
+    COREWEBVIEW2_WEB_ERROR_STATUS_REDIRECT_FAILED = 15,
+    COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR = 16,
+};
 enum COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT : int {};
 enum COREWEBVIEW2_WEB_RESOURCE_CONTEXT : int {};
 enum COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND : int {};
@@ -97,7 +116,6 @@ struct ICoreWebView2ContextMenuRequestedEventHandler;
 struct ICoreWebView2CookieManager;
 struct ICoreWebView2DOMContentLoadedEventHandler;
 struct ICoreWebView2DevToolsProtocolEventReceiver;
-struct ICoreWebView2DocumentTitleChangedEventHandler;
 struct ICoreWebView2DownloadStartingEventHandler;
 struct ICoreWebView2ExecuteScriptCompletedHandler;
 struct ICoreWebView2FocusChangedEventHandler;
@@ -114,16 +132,17 @@ struct ICoreWebView2PrintToPdfCompletedHandler;
 struct ICoreWebView2SourceChangedEventHandler;
 struct ICoreWebView2StatusBarTextChangedEventHandler;
 struct ICoreWebView2TrySuspendCompletedHandler;
-struct ICoreWebView2WebMessageReceivedEventHandler;
 struct ICoreWebView2WebResourceRequestedEventHandler;
 struct ICoreWebView2WebResourceResponse;
 struct ICoreWebView2WebResourceResponseReceivedEventHandler;
-struct ICoreWebView2WindowCloseRequestedEventHandler;
-struct ICoreWebView2WindowFeatures;
 struct ICoreWebView2ZoomFactorChangedEventHandler;
 
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
+struct ICoreWebView2WindowFeatures;
+struct ICoreWebView2WebMessageReceivedEventHandler;
+struct ICoreWebView2DocumentTitleChangedEventHandler;
+struct ICoreWebView2WindowCloseRequestedEventHandler;
 struct ICoreWebView2Environment;
 struct ICoreWebView2NavigationStartingEventHandler;
 struct ICoreWebView2NavigationCompletedEventHandler;
@@ -250,6 +269,27 @@ struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
 };
 
+struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR *source) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR *webMessageAsJson) = 0;
+    virtual HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR *webMessageAsString) = 0;
+};
+
+// What window.open asked for. Left, top, width and height mean something only when
+// HasPosition or HasSize says the page gave them.
+struct ICoreWebView2WindowFeatures : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_HasPosition(BOOL *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HasSize(BOOL *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Left(UINT32 *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Top(UINT32 *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Height(UINT32 *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Width(UINT32 *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ShouldDisplayMenuBar(BOOL *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ShouldDisplayStatus(BOOL *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ShouldDisplayToolbar(BOOL *value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ShouldDisplayScrollBars(BOOL *value) = 0;
+};
+
 // Handlers: implemented by this program, called by the runtime on the thread that made the
 // environment.
 
@@ -291,6 +331,20 @@ struct ICoreWebView2ProcessFailedEventHandler : IUnknown {
 struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Controller *sender,
                                              ICoreWebView2AcceleratorKeyPressedEventArgs *args) = 0;
+};
+
+struct ICoreWebView2WebMessageReceivedEventHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2 *sender,
+                                             ICoreWebView2WebMessageReceivedEventArgs *args) = 0;
+};
+
+// The title and close events carry no arguments of their own worth reading (args is IUnknown).
+struct ICoreWebView2DocumentTitleChangedEventHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2 *sender, IUnknown *args) = 0;
+};
+
+struct ICoreWebView2WindowCloseRequestedEventHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2 *sender, IUnknown *args) = 0;
 };
 
 struct ICoreWebView2ExecuteScriptCompletedHandler : IUnknown {
@@ -644,6 +698,11 @@ __CRT_UUID_DECL(ICoreWebView2NewWindowRequestedEventHandler, 0xd4c185fe, 0xc81c,
 __CRT_UUID_DECL(ICoreWebView2ScriptDialogOpeningEventHandler, 0xef381bf9, 0xafa8, 0x4e37, 0x91, 0xc4, 0x8a, 0xc4, 0x85, 0x24, 0xbd, 0xfb)
 __CRT_UUID_DECL(ICoreWebView2ProcessFailedEventHandler, 0x79e0aea4, 0x990b, 0x42d9, 0xaa, 0x1d, 0x0f, 0xcc, 0x2e, 0x5b, 0xc7, 0xf1)
 __CRT_UUID_DECL(ICoreWebView2AcceleratorKeyPressedEventHandler, 0xb29c7e28, 0xfa79, 0x41a8, 0x8e, 0x44, 0x65, 0x81, 0x1c, 0x76, 0xdc, 0xb2)
+__CRT_UUID_DECL(ICoreWebView2WebMessageReceivedEventArgs, 0x0f99a40c, 0xe962, 0x4207, 0x9e, 0x92, 0xe3, 0xd5, 0x42, 0xef, 0xf8, 0x49)
+__CRT_UUID_DECL(ICoreWebView2WindowFeatures, 0x5eaf559f, 0xb46e, 0x4397, 0x88, 0x60, 0xe4, 0x22, 0xf2, 0x87, 0xff, 0x1e)
+__CRT_UUID_DECL(ICoreWebView2WebMessageReceivedEventHandler, 0x57213f19, 0x00e6, 0x49fa, 0x8e, 0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2)
+__CRT_UUID_DECL(ICoreWebView2DocumentTitleChangedEventHandler, 0xf5f2b923, 0x953e, 0x4042, 0x9f, 0x95, 0xf3, 0xa1, 0x18, 0xe1, 0xaf, 0xd4)
+__CRT_UUID_DECL(ICoreWebView2WindowCloseRequestedEventHandler, 0x5c19e9e0, 0x092f, 0x486b, 0xaf, 0xfa, 0xca, 0x82, 0x31, 0x91, 0x30, 0x39)
 __CRT_UUID_DECL(ICoreWebView2ExecuteScriptCompletedHandler, 0x49511172, 0xcc67, 0x4bca, 0x99, 0x23, 0x13, 0x71, 0x12, 0xf4, 0xc4, 0xcc)
 __CRT_UUID_DECL(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, 0xb99369f3, 0x9b11, 0x47b5, 0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17)
 __CRT_UUID_DECL(ICoreWebView2ClearBrowsingDataCompletedHandler, 0xe9710a06, 0x1d1d, 0x49b2, 0x82, 0x34, 0x22, 0x6f, 0x35, 0x84, 0x6a, 0xe5)

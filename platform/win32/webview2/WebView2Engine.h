@@ -1,0 +1,50 @@
+#pragma once
+// The web engine of the Win32 browser peer when the WebView2 runtime is installed, and the
+// choice between it and the system's WebBrowser control.
+//
+// Implements: IWebEngine over a WebView2 view (WebView2Host.h): navigation plain, to the
+// program's own HTML, or with method, headers and body replayed as a web-resource request
+// (a hand-off's request arrives in the game window as the page sent it); BeforeNavigate for
+// the page and its frames with Cancel passed back, form bodies reported by the frame script;
+// NavigateComplete, DownloadComplete and DocumentComplete in the order the other engines raise
+// them; titles; LoadFailed for the network's failures, with the program's error page shown
+// under the failing address; ProcessEnded when the page's process ended (or stayed hung past
+// the grace period), so the browser control's recovery rule applies; the keys the view offers
+// (function keys, Ctrl and Alt combinations) handed to the application's message hook as key
+// messages, taken from the page when the hook takes them, and the keys that would take the
+// page back or forward in its history kept from it; requests made before the view exists kept
+// and replayed once it does. When the runtime cannot make the view, the engine gives way to
+// the system's WebBrowser control, which gets everything asked of the engine until then, and
+// nothing is said to the player.
+// Does not yet: the program's own script dialogs and download questions (the runtime shows
+// its own), or keys the view does not offer (plain letters, Backspace: the runtime never goes
+// back on Backspace).
+
+#include "platform/win32/Win32WebEngine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TWebView2Session;
+
+// Makes the system's WebBrowser control when the WebView2 view cannot be made.
+using TFallbackEngineFactory = std::function<std::unique_ptr<IWin32WebEngine>(void *parent)>;
+
+// An engine on WebView2 in parent (an HWND) that turns into the fallback engine if the view
+// cannot be made.
+std::unique_ptr<IWin32WebEngine> CreateWebView2Engine(void *parent, TWebView2Session &session,
+                                                      TFallbackEngineFactory fallback);
+
+// Chooses the engine for the whole program from the registry (WebView2 where a runtime is
+// installed, the system control otherwise), starts the runtime with the channel's user-data
+// folder, and makes the matching URL cache the cache cleaner's. Once, before the first window.
+void ChooseWin32WebEngine(int channel);
+
+// The engine for a browser peer's window (an HWND), as chosen.
+std::unique_ptr<IWin32WebEngine> CreateChosenWebEngine(void *parent);
+
+// The key messages that would move the page through its history (Alt+Left, Alt+Right, the
+// keyboard's Back and Forward keys): the game's pages must not be left that way, as the
+// system control's Backspace is kept from them.
+bool IsHistoryKey(unsigned message, unsigned virtualKey);

@@ -1,0 +1,726 @@
+#include "platform/win32/webview2/WebView2Host.h"
+
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/webview2/ComHandler.h"
+
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace {
+
+std::string Utf8(const TCoText &text) {
+    return Narrow(text.Get());
+}
+
+// The request headers as header text: "Name: value" lines ended by CRLF.
+std::string HeaderText(ICoreWebView2HttpRequestHeaders *headers) {
+    std::string text;
+    TComPtr<ICoreWebView2HttpHeadersCollectionIterator> it;
+    if (!headers || FAILED(headers->GetIterator(&it)) || !it)
+        return text;
+    BOOL has = FALSE;
+    // A runaway iterator must not hang the program.
+    for (int guard = 0; guard < 1000 && SUCCEEDED(it->get_HasCurrentHeader(&has)) && has;
+         ++guard) {
+        TCoText name, value;
+        if (SUCCEEDED(it->GetCurrentHeader(&name, &value)))
+            text += Utf8(name) + ": " + Utf8(value) + "\r\n";
+        BOOL next = FALSE;
+        if (FAILED(it->MoveNext(&next)) || !next)
+            break;
+    }
+    return text;
+}
+
+// The runtime takes header text without the last line's end.
+std::wstring RequestHeaderArgument(const std::string &headers) {
+    std::string text = headers;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return Widen(text);
+}
+
+constexpr const wchar_t *kPopupClass = L"TarvessaWebView2Window";
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The session.
+
+struct TWebView2Session::TImpl {
+    enum class TState { NotStarted, Starting, Ready, Failed };
+    TStart Start;
+    std::string Description;
+    TState State = TState::NotStarted;
+    TComPtr<ICoreWebView2Environment> Environment;
+    std::vector<std::function<void(void *)>> Waiting;
+    std::vector<ICoreWebView2 *> Views;
+    TAliveFlag Alive;
+};
+
+TWebView2Session::TWebView2Session(TStart start, std::string description)
+    : FImpl(std::make_unique<TImpl>()) {
+    FImpl->Start = std::move(start);
+    FImpl->Description = std::move(description);
+}
+
+TWebView2Session::~TWebView2Session() = default;
+
+void TWebView2Session::WhenStarted(std::function<void(void *)> done) {
+    TImpl &s = *FImpl;
+    if (s.State == TImpl::TState::Ready) {
+        done(s.Environment.Get());
+        return;
+    }
+    if (s.State == TImpl::TState::Failed) {
+        done(nullptr);
+        return;
+    }
+    s.Waiting.push_back(std::move(done));
+    if (s.State == TImpl::TState::Starting)
+        return;
+    s.State = TImpl::TState::Starting;
+    auto handler = MakeHandler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+        [this, alive = s.Alive.Watch()](HRESULT result, ICoreWebView2Environment *environment) {
+            if (alive.expired())
+                return S_OK;
+            if (FAILED(result) || !environment) {
+                ReportFailure();
+                return S_OK;
+            }
+            FImpl->Environment = environment;
+            FImpl->State = TImpl::TState::Ready;
+            auto waiting = std::exchange(FImpl->Waiting, {});
+            for (auto &w : waiting)
+                w(environment);
+            return S_OK;
+        });
+    const HRESULT started = s.Start ? HRESULT(s.Start(handler.Get())) : E_NOTIMPL;
+    if (FAILED(started))
+        ReportFailure();
+}
+
+void TWebView2Session::ReportFailure() {
+    TImpl &s = *FImpl;
+    if (s.State == TImpl::TState::Failed)
+        return;
+    s.State = TImpl::TState::Failed;
+    s.Environment.Reset();
+    auto waiting = std::exchange(s.Waiting, {});
+    for (auto &w : waiting)
+        w(nullptr);
+    if (OnFailed)
+        OnFailed();
+}
+
+bool TWebView2Session::Failed() const {
+    return FImpl->State == TImpl::TState::Failed;
+}
+
+void TWebView2Session::EnvironmentLost(void *environment) {
+    TImpl &s = *FImpl;
+    if (s.State == TImpl::TState::Ready && s.Environment.Get() == environment) {
+        s.Environment.Reset();
+        s.State = TImpl::TState::NotStarted;
+    }
+}
+
+const std::string &TWebView2Session::Description() const {
+    return FImpl->Description;
+}
+
+void TWebView2Session::ViewMade(void *view) {
+    FImpl->Views.push_back(static_cast<ICoreWebView2 *>(view));
+}
+
+void TWebView2Session::ViewGone(void *view) {
+    auto &v = FImpl->Views;
+    v.erase(std::remove(v.begin(), v.end(), static_cast<ICoreWebView2 *>(view)), v.end());
+}
+
+int TWebView2Session::CacheKinds() {
+    return COREWEBVIEW2_BROWSING_DATA_KINDS_DISK_CACHE |
+           COREWEBVIEW2_BROWSING_DATA_KINDS_CACHE_STORAGE;
+}
+
+void TWebView2Session::ClearCache(std::function<void(bool)> done) {
+    // Every view of the environment has the same profile; any one will do.
+    TComPtr<ICoreWebView2_13> view;
+    TComPtr<ICoreWebView2Profile> profile;
+    TComPtr<ICoreWebView2Profile2> clearing;
+    if (FImpl->Views.empty() || FAILED(FImpl->Views.front()->QueryInterface(IID_PPV_ARGS(&view))) ||
+        FAILED(view->get_Profile(&profile)) || !profile ||
+        FAILED(profile.As(&clearing))) {
+        done(false);
+        return;
+    }
+    auto handler = MakeHandler<ICoreWebView2ClearBrowsingDataCompletedHandler>(
+        [done](HRESULT result) {
+            done(SUCCEEDED(result));
+            return S_OK;
+        });
+    if (FAILED(clearing->ClearBrowsingData(COREWEBVIEW2_BROWSING_DATA_KINDS(CacheKinds()),
+                                           handler.Get())))
+        done(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The windows that pages open: plain top-level windows of the same environment.
+
+namespace {
+
+class TWebView2Popup {
+public:
+    // Opens the window for a NewWindowRequested event; the event is held open (deferred) until
+    // the window's view exists and has been handed to the page.
+    static void Open(TWebView2Session &session, ICoreWebView2Environment *environment,
+                     ICoreWebView2NewWindowRequestedEventArgs *args) {
+        TCoText uri;
+        args->get_Uri(&uri);
+        TWebView2NewWindow request;
+        request.Url = Utf8(uri);
+        TComPtr<ICoreWebView2WindowFeatures> features;
+        if (SUCCEEDED(args->get_WindowFeatures(&features)) && features) {
+            BOOL hasSize = FALSE, hasPosition = FALSE;
+            UINT32 left = 0, top = 0, width = 0, height = 0;
+            features->get_HasSize(&hasSize);
+            features->get_HasPosition(&hasPosition);
+            features->get_Left(&left);
+            features->get_Top(&top);
+            features->get_Width(&width);
+            features->get_Height(&height);
+            request.HasSize = hasSize && width > 0 && height > 0;
+            request.HasPosition = hasPosition;
+            request.Left = int(left);
+            request.Top = int(top);
+            request.Width = int(width);
+            request.Height = int(height);
+        }
+        TWebView2Bounds bounds{CW_USEDEFAULT, CW_USEDEFAULT, 1024, 720, false};
+        if (session.PlaceNewWindow)
+            bounds = session.PlaceNewWindow(request);
+        auto *popup = new TWebView2Popup(session);
+        if (!popup->MakeWindow(bounds)) {
+            delete popup;
+            return; // the page gets a window of the runtime's own
+        }
+        TComPtr<ICoreWebView2Deferral> deferral;
+        args->GetDeferral(&deferral);
+        TComPtr<ICoreWebView2NewWindowRequestedEventArgs> held(args);
+        auto created = MakeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+            [popup, held, deferral](HRESULT result, ICoreWebView2Controller *controller) {
+                if (SUCCEEDED(result) && controller && popup->Attach(controller)) {
+                    held->put_NewWindow(popup->FView.Get());
+                    held->put_Handled(TRUE);
+                } else {
+                    DestroyWindow(popup->FWindow); // the page gets no window
+                    held->put_Handled(TRUE);
+                }
+                if (deferral)
+                    deferral->Complete();
+                return S_OK;
+            });
+        if (FAILED(environment->CreateCoreWebView2Controller(popup->FWindow, created.Get()))) {
+            DestroyWindow(popup->FWindow);
+            if (deferral)
+                deferral->Complete();
+        }
+    }
+
+private:
+    explicit TWebView2Popup(TWebView2Session &session) : FSession(session) {}
+    ~TWebView2Popup() {
+        if (FView)
+            FSession.ViewGone(FView.Get());
+        if (FController)
+            FController->Close();
+    }
+
+    bool MakeWindow(const TWebView2Bounds &b) {
+        static const bool registered = [] {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = &TWebView2Popup::Proc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+            wc.lpszClassName = kPopupClass;
+            return RegisterClassExW(&wc) != 0;
+        }();
+        if (!registered)
+            return false;
+        // The bounds are the page's content size; the frame goes around it.
+        RECT r{b.Left, b.Top, b.Left + b.Width, b.Top + b.Height};
+        AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        const int x = b.Placed ? r.left : CW_USEDEFAULT;
+        const int y = b.Placed ? r.top : CW_USEDEFAULT;
+        FWindow = CreateWindowExW(0, kPopupClass, L"", WS_OVERLAPPEDWINDOW, x, y,
+                                  r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), this);
+        if (!FWindow)
+            return false;
+        ShowWindow(FWindow, SW_SHOWNORMAL);
+        return true;
+    }
+
+    bool Attach(ICoreWebView2Controller *controller) {
+        if (!IsWindow(FWindow))
+            return false;
+        FController = controller;
+        if (FAILED(controller->get_CoreWebView2(&FView)) || !FView)
+            return false;
+        FSession.ViewMade(FView.Get());
+        TComPtr<ICoreWebView2Settings> settings;
+        if (SUCCEEDED(FView->get_Settings(&settings)) && settings)
+            settings->put_AreDevToolsEnabled(FALSE);
+        Fit();
+        EventRegistrationToken token{};
+        FView->add_DocumentTitleChanged(
+            MakeHandler<ICoreWebView2DocumentTitleChangedEventHandler>(
+                [this, alive = FAlive.Watch()](ICoreWebView2 *view, IUnknown *) {
+                    if (alive.expired())
+                        return S_OK;
+                    TCoText title;
+                    view->get_DocumentTitle(&title);
+                    SetWindowTextW(FWindow, title.Get());
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+        FView->add_WindowCloseRequested(
+            MakeHandler<ICoreWebView2WindowCloseRequestedEventHandler>(
+                [this, alive = FAlive.Watch()](ICoreWebView2 *, IUnknown *) {
+                    if (!alive.expired())
+                        PostMessageW(FWindow, WM_CLOSE, 0, 0);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+        FView->add_NewWindowRequested(
+            MakeHandler<ICoreWebView2NewWindowRequestedEventHandler>(
+                [this, alive = FAlive.Watch()](ICoreWebView2 *view,
+                                               ICoreWebView2NewWindowRequestedEventArgs *args) {
+                    if (alive.expired())
+                        return S_OK;
+                    TComPtr<ICoreWebView2_2> view2;
+                    TComPtr<ICoreWebView2Environment> environment;
+                    if (SUCCEEDED(view->QueryInterface(IID_PPV_ARGS(&view2))) &&
+                        SUCCEEDED(view2->get_Environment(&environment)) && environment)
+                        Open(FSession, environment.Get(), args);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+        // A page whose process ended is loaded again once; another end within half a minute
+        // leaves the window empty for the player to close, so a page that always crashes does
+        // not loop.
+        FView->add_ProcessFailed(
+            MakeHandler<ICoreWebView2ProcessFailedEventHandler>(
+                [this, alive = FAlive.Watch()](ICoreWebView2 *view,
+                                               ICoreWebView2ProcessFailedEventArgs *args) {
+                    if (alive.expired())
+                        return S_OK;
+                    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+                    args->get_ProcessFailedKind(&kind);
+                    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+                        PostMessageW(FWindow, WM_CLOSE, 0, 0);
+                        return S_OK;
+                    }
+                    const DWORD now = GetTickCount();
+                    if (FLastCrash && now - *FLastCrash < 30000) {
+                        FLastCrash = now;
+                        return S_OK;
+                    }
+                    FLastCrash = now;
+                    view->Reload();
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+        return true;
+    }
+
+    void Fit() {
+        if (!FController)
+            return;
+        RECT client{};
+        GetClientRect(FWindow, &client);
+        FController->put_Bounds(client);
+    }
+
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            auto *create = reinterpret_cast<CREATESTRUCTW *>(lParam);
+            SetWindowLongPtrW(window, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto *self = reinterpret_cast<TWebView2Popup *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self) {
+            switch (message) {
+            case WM_SIZE:
+                self->Fit();
+                break;
+            case WM_SETFOCUS:
+                if (self->FController)
+                    self->FController->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+                break;
+            case WM_NCDESTROY:
+                SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+                delete self;
+                return DefWindowProcW(window, message, wParam, lParam);
+            default:
+                break;
+            }
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    TWebView2Session &FSession;
+    HWND FWindow = nullptr;
+    TComPtr<ICoreWebView2Controller> FController;
+    TComPtr<ICoreWebView2> FView;
+    std::optional<DWORD> FLastCrash;
+    TAliveFlag FAlive;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The host.
+
+struct TWebView2Host::TImpl {
+    HWND Parent = nullptr;
+    TWebView2Session &Session;
+    IWebView2HostEvents *Events = nullptr;
+    TComPtr<ICoreWebView2Environment> Environment;
+    TComPtr<ICoreWebView2Controller> Controller;
+    TComPtr<ICoreWebView2> View;
+    std::vector<std::wstring> Scripts;
+    RECT Bounds{0, 0, 0, 0};
+    bool Visible = true;
+    std::string LastSource;
+    // The address of each navigation under way, by its id: the completion does not say it.
+    std::map<UINT64, std::pair<std::string, bool>> Under;
+    TAliveFlag Alive;
+
+    TImpl(HWND parent, TWebView2Session &session, IWebView2HostEvents *events)
+        : Parent(parent), Session(session), Events(events) {}
+
+    void Start() {
+        Session.WhenStarted([this, alive = Alive.Watch()](void *environment) {
+            if (alive.expired())
+                return;
+            if (!environment) {
+                Events->Created(false);
+                return;
+            }
+            Environment = static_cast<ICoreWebView2Environment *>(environment);
+            MakeController();
+        });
+    }
+
+    void MakeController() {
+        auto created = MakeHandler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+            [this, alive = Alive.Watch()](HRESULT result, ICoreWebView2Controller *controller) {
+                if (alive.expired())
+                    return S_OK;
+                if (FAILED(result) || !controller || !Attach(controller)) {
+                    Drop();
+                    Session.ReportFailure();
+                    Events->Created(false);
+                    return S_OK;
+                }
+                Events->Created(true);
+                return S_OK;
+            });
+        if (FAILED(Environment->CreateCoreWebView2Controller(Parent, created.Get()))) {
+            Session.ReportFailure();
+            Events->Created(false);
+        }
+    }
+
+    void Drop() {
+        if (View)
+            Session.ViewGone(View.Get());
+        View.Reset();
+        if (Controller)
+            Controller->Close();
+        Controller.Reset();
+        Under.clear();
+    }
+
+    bool Attach(ICoreWebView2Controller *controller) {
+        Controller = controller;
+        if (FAILED(controller->get_CoreWebView2(&View)) || !View)
+            return false;
+        Session.ViewMade(View.Get());
+        TComPtr<ICoreWebView2Settings> settings;
+        if (SUCCEEDED(View->get_Settings(&settings)) && settings) {
+            // The program's windows have no context menu: it would offer going back, reloading
+            // and saving pages, which the game's pages must not be left to.
+            settings->put_AreDefaultContextMenusEnabled(FALSE);
+            settings->put_AreDevToolsEnabled(FALSE);
+            settings->put_IsStatusBarEnabled(FALSE);
+        }
+        for (const std::wstring &script : Scripts)
+            View->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
+        Controller->put_Bounds(Bounds);
+        Controller->put_IsVisible(Visible ? TRUE : FALSE);
+        Register();
+        return true;
+    }
+
+    template <class I, class F> void On(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(
+                                            I *, EventRegistrationToken *),
+                                        F &&f) {
+        EventRegistrationToken token{};
+        (View.Get()->*add)(MakeHandler<I>(std::forward<F>(f)).Get(), &token);
+    }
+
+    void Register() {
+        auto alive = Alive.Watch();
+        auto starting = [this, alive](bool top) {
+            return [this, alive, top](ICoreWebView2 *, ICoreWebView2NavigationStartingEventArgs *a) {
+                if (alive.expired())
+                    return S_OK;
+                TWebView2Navigation n;
+                TCoText uri;
+                a->get_Uri(&uri);
+                n.Url = Utf8(uri);
+                n.TopLevel = top;
+                BOOL redirected = FALSE;
+                a->get_IsRedirected(&redirected);
+                n.Redirected = redirected;
+                TComPtr<ICoreWebView2HttpRequestHeaders> headers;
+                if (SUCCEEDED(a->get_RequestHeaders(&headers)))
+                    n.Headers = HeaderText(headers.Get());
+                a->get_NavigationId(&n.Id);
+                Under[n.Id] = {n.Url, top};
+                bool cancel = false;
+                Events->NavigationStarting(n, cancel);
+                if (cancel)
+                    a->put_Cancel(TRUE);
+                return S_OK;
+            };
+        };
+        auto completed = [this, alive](bool top) {
+            return [this, alive, top](ICoreWebView2 *view,
+                                      ICoreWebView2NavigationCompletedEventArgs *a) {
+                if (alive.expired())
+                    return S_OK;
+                UINT64 id = 0;
+                a->get_NavigationId(&id);
+                BOOL success = FALSE;
+                a->get_IsSuccess(&success);
+                COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+                a->get_WebErrorStatus(&status);
+                std::string url;
+                if (auto at = Under.find(id); at != Under.end()) {
+                    url = at->second.first;
+                    Under.erase(at);
+                } else if (top) {
+                    TCoText source;
+                    view->get_Source(&source);
+                    url = Utf8(source);
+                }
+                if (top && success) {
+                    TCoText source;
+                    if (SUCCEEDED(view->get_Source(&source)))
+                        LastSource = Utf8(source);
+                }
+                Events->NavigationCompleted(id, url, top, success, int(status));
+                return S_OK;
+            };
+        };
+        On(&ICoreWebView2::add_NavigationStarting, starting(true));
+        On(&ICoreWebView2::add_FrameNavigationStarting, starting(false));
+        On(&ICoreWebView2::add_NavigationCompleted, completed(true));
+        On(&ICoreWebView2::add_FrameNavigationCompleted, completed(false));
+        On(&ICoreWebView2::add_DocumentTitleChanged, [this, alive](ICoreWebView2 *view, IUnknown *) {
+            if (alive.expired())
+                return S_OK;
+            TCoText title;
+            view->get_DocumentTitle(&title);
+            Events->TitleChanged(Utf8(title));
+            return S_OK;
+        });
+        On(&ICoreWebView2::add_ProcessFailed,
+           [this, alive](ICoreWebView2 *, ICoreWebView2ProcessFailedEventArgs *a) {
+               if (alive.expired())
+                   return S_OK;
+               COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+               a->get_ProcessFailedKind(&kind);
+               const auto failure = TWebView2ProcessFailure(kind);
+               if (failure == TWebView2ProcessFailure::BrowserExited) {
+                   // The view is dead with its browser process, and so is the environment:
+                   // a new view is made in the same window, in a new environment, and the
+                   // engine loads its page again once it is there.
+                   LastSource = Source();
+                   Drop();
+                   Session.EnvironmentLost(Environment.Get());
+                   Environment.Reset();
+                   Events->ProcessFailed(failure);
+                   Start();
+                   return S_OK;
+               }
+               Events->ProcessFailed(failure);
+               return S_OK;
+           });
+        On(&ICoreWebView2::add_WebMessageReceived,
+           [this, alive](ICoreWebView2 *, ICoreWebView2WebMessageReceivedEventArgs *a) {
+               if (alive.expired())
+                   return S_OK;
+               TCoText text;
+               if (SUCCEEDED(a->TryGetWebMessageAsString(&text)))
+                   Events->WebMessage(Utf8(text));
+               return S_OK;
+           });
+        On(&ICoreWebView2::add_NewWindowRequested,
+           [this, alive](ICoreWebView2 *, ICoreWebView2NewWindowRequestedEventArgs *a) {
+               if (!alive.expired() && Environment)
+                   TWebView2Popup::Open(Session, Environment.Get(), a);
+               return S_OK;
+           });
+        EventRegistrationToken token{};
+        Controller->add_AcceleratorKeyPressed(
+            MakeHandler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+                [this, alive](ICoreWebView2Controller *,
+                              ICoreWebView2AcceleratorKeyPressedEventArgs *a) {
+                    if (alive.expired())
+                        return S_OK;
+                    COREWEBVIEW2_KEY_EVENT_KIND kind{};
+                    a->get_KeyEventKind(&kind);
+                    TWebView2Key key;
+                    switch (kind) {
+                    case COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN:
+                        key.Message = WM_KEYDOWN;
+                        break;
+                    case COREWEBVIEW2_KEY_EVENT_KIND_KEY_UP:
+                        key.Message = WM_KEYUP;
+                        break;
+                    case COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN:
+                        key.Message = WM_SYSKEYDOWN;
+                        break;
+                    case COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_UP:
+                        key.Message = WM_SYSKEYUP;
+                        break;
+                    }
+                    UINT vk = 0;
+                    a->get_VirtualKey(&vk);
+                    key.VirtualKey = vk;
+                    INT lParam = 0;
+                    a->get_KeyEventLParam(&lParam);
+                    key.LParam = lParam;
+                    if (Events->AcceleratorKey(key))
+                        a->put_Handled(TRUE);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+    }
+
+    std::string Source() const {
+        if (!View)
+            return LastSource;
+        TCoText source;
+        if (FAILED(View->get_Source(&source)))
+            return LastSource;
+        return Utf8(source);
+    }
+};
+
+TWebView2Host::TWebView2Host(void *parent, TWebView2Session &session,
+                             IWebView2HostEvents *events)
+    : FImpl(std::make_unique<TImpl>(static_cast<HWND>(parent), session, events)) {
+    FImpl->Start();
+}
+
+TWebView2Host::~TWebView2Host() {
+    FImpl->Drop();
+}
+
+void TWebView2Host::AddDocumentScript(const std::string &script) {
+    FImpl->Scripts.push_back(Widen(script));
+    if (FImpl->View)
+        FImpl->View->AddScriptToExecuteOnDocumentCreated(FImpl->Scripts.back().c_str(), nullptr);
+}
+
+bool TWebView2Host::Navigate(const std::string &url) {
+    return FImpl->View && SUCCEEDED(FImpl->View->Navigate(Widen(url).c_str()));
+}
+
+bool TWebView2Host::NavigateToString(const std::string &html) {
+    return FImpl->View && SUCCEEDED(FImpl->View->NavigateToString(Widen(html).c_str()));
+}
+
+bool TWebView2Host::NavigateRequest(const TWebRequest &r) {
+    TComPtr<ICoreWebView2Environment2> environment;
+    TComPtr<ICoreWebView2_2> view;
+    if (!FImpl->View || !FImpl->Environment ||
+        FAILED(FImpl->Environment.As(&environment)) || FAILED(FImpl->View.As(&view)))
+        return false;
+    TComPtr<IStream> body;
+    if (!r.PostData.empty())
+        body.Attach(SHCreateMemStream(reinterpret_cast<const BYTE *>(r.PostData.data()),
+                                      UINT(r.PostData.size())));
+    const std::string method = r.Method.empty() ? (r.PostData.empty() ? "GET" : "POST") : r.Method;
+    TComPtr<ICoreWebView2WebResourceRequest> request;
+    if (FAILED(environment->CreateWebResourceRequest(
+            Widen(r.Url).c_str(), Widen(method).c_str(), body.Get(),
+            RequestHeaderArgument(r.Headers).c_str(), &request)) ||
+        !request)
+        return false;
+    return SUCCEEDED(view->NavigateWithWebResourceRequest(request.Get()));
+}
+
+void TWebView2Host::Stop() {
+    if (FImpl->View)
+        FImpl->View->Stop();
+}
+
+void TWebView2Host::Reload() {
+    if (FImpl->View)
+        FImpl->View->Reload();
+}
+
+void TWebView2Host::ExecuteScript(const std::string &script) {
+    if (!FImpl->View)
+        return;
+    // The result is not wanted; the runtime is given a handler all the same.
+    auto ignored = MakeHandler<ICoreWebView2ExecuteScriptCompletedHandler>(
+        [](HRESULT, LPCWSTR) { return S_OK; });
+    FImpl->View->ExecuteScript(Widen(script).c_str(), ignored.Get());
+}
+
+std::string TWebView2Host::Source() const {
+    return FImpl->Source();
+}
+
+std::string TWebView2Host::Title() const {
+    if (!FImpl->View)
+        return {};
+    TCoText title;
+    FImpl->View->get_DocumentTitle(&title);
+    return Utf8(title);
+}
+
+void TWebView2Host::SetBounds(int left, int top, int width, int height) {
+    FImpl->Bounds = RECT{left, top, left + width, top + height};
+    if (FImpl->Controller)
+        FImpl->Controller->put_Bounds(FImpl->Bounds);
+}
+
+void TWebView2Host::SetVisible(bool visible) {
+    FImpl->Visible = visible;
+    if (FImpl->Controller)
+        FImpl->Controller->put_IsVisible(visible ? TRUE : FALSE);
+}
+
+void *TWebView2Host::RootWindow() const {
+    HWND root = GetAncestor(FImpl->Parent, GA_ROOT);
+    return root ? root : FImpl->Parent;
+}

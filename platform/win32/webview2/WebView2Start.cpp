@@ -1,0 +1,49 @@
+#include "platform/win32/webview2/WebView2Start.h"
+
+#include "platform/win32/webview2/WebView2Api.h"
+#include "platform/win32/webview2/WebView2Loader.h"
+
+std::unique_ptr<TWebView2Session> MakeWebView2Session(int channel) {
+    const TWebEngineChoice choice = ChooseWebEngine(ReadWebView2Registrations());
+    if (choice.engine != TWebEngine::WebView2)
+        return nullptr;
+    const std::filesystem::path local = LocalAppDataFolder();
+    if (local.empty())
+        return nullptr; // nowhere to keep the cookies: the system control keeps its own
+    const std::filesystem::path runtime = choice.folder;
+    const std::filesystem::path data = WebView2UserDataFolder(local, channel);
+    return std::make_unique<TWebView2Session>(
+        [runtime, data](void *handler) -> long {
+            return StartWebView2Environment(
+                runtime, data, nullptr,
+                static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler *>(
+                    handler));
+        },
+        DescribeWebEngine(choice));
+}
+
+bool WaitForWebView2(const std::function<bool()> &done, unsigned timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= timeoutMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent,
+                                  QS_POSTMESSAGE | QS_SENDMESSAGE | QS_TIMER | QS_PAINT);
+        // Everything but keyboard and pointer input; that stays queued for afterwards.
+        MSG msg;
+        const UINT ranges[][2] = {{0, WM_KEYFIRST - 1},
+                                  {WM_KEYLAST + 1, WM_MOUSEFIRST - 1},
+                                  {WM_MOUSELAST + 1, 0xFFFFFFFF}};
+        for (const auto &range : ranges)
+            while (PeekMessageW(&msg, nullptr, range[0], range[1], PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    PostQuitMessage(int(msg.wParam));
+                    return false;
+                }
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Starting the WebView2 runtime for this program, and waiting for its answers. Plain types
+// only, like WebView2Host.h.
+
+#include "platform/win32/webview2/WebView2Host.h"
+
+#include <functional>
+#include <memory>
+
+// The session on the newest runtime the registry names whose engine is on disk, with its data
+// in the channel's folder under the player's local application data, so cookies (and the
+// login) persist across starts and stay apart from other channels'. Not started yet. Null when
+// no runtime is installed: the system's WebBrowser control is the engine then.
+std::unique_ptr<TWebView2Session> MakeWebView2Session(int channel);
+
+// Lets the runtime's answers arrive (they come as window messages) until done() is true or
+// timeoutMs have passed; false on the timeout. Input to the program's windows waits in the
+// queue meanwhile, so nothing the player does starts anything in between.
+bool WaitForWebView2(const std::function<bool()> &done, unsigned timeoutMs);
