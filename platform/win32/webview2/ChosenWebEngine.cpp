@@ -9,7 +9,6 @@
 #include "platform/win32/webview2/WebView2UrlCache.h"
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -41,14 +40,6 @@ TWebView2Bounds PlaceNewWindow(const TWebView2NewWindow &request) {
     return TWebView2Bounds{b.Left, b.Top, b.Width(), b.Height(), request.HasPosition};
 }
 
-bool ClearWebView2Cache(TWebView2Session &session) {
-    std::optional<bool> cleared;
-    session.ClearCache([&cleared](bool ok) { cleared = ok; });
-    if (!WaitForWebView2([&cleared] { return cleared.has_value(); }, kClearTimeoutMs))
-        return false; // a late answer lands in a flag nobody reads any more
-    return *cleared;
-}
-
 } // namespace
 
 void ChooseWin32WebEngine(int channel) {
@@ -65,7 +56,7 @@ void ChooseWin32WebEngine(int channel) {
     SetWebEngineInUse(runtime);
     TWebView2Session *session = gSession.get();
     gWebView2Cache = std::make_unique<TWebView2UrlCache>(
-        [session] { return ClearWebView2Cache(*session); });
+        [session] { return ClearWebView2Cache(*session, kClearTimeoutMs); });
     SetUrlCache(gWebView2Cache.get());
     // The login page is what the player waits for: the runtime starts before the windows.
     gSession->WhenStarted([](void *) {});

@@ -3,6 +3,9 @@
 #include "platform/win32/webview2/WebView2Api.h"
 #include "platform/win32/webview2/WebView2Loader.h"
 
+#include <memory>
+#include <optional>
+
 std::unique_ptr<TWebView2Session> MakeWebView2Session(int channel) {
     const TWebEngineChoice choice = ChooseWebEngine(ReadWebView2Registrations());
     if (choice.engine != TWebEngine::WebView2)
@@ -46,4 +49,13 @@ bool WaitForWebView2(const std::function<bool()> &done, unsigned timeoutMs) {
             }
     }
     return true;
+}
+
+bool ClearWebView2Cache(TWebView2Session &session, unsigned timeoutMs) {
+    // Shared with the answer, which may come after the wait has given up.
+    auto cleared = std::make_shared<std::optional<bool>>();
+    session.ClearCache([cleared](bool ok) { *cleared = ok; });
+    if (!WaitForWebView2([&cleared] { return cleared->has_value(); }, timeoutMs))
+        return false;
+    return **cleared;
 }

@@ -17,3 +17,7 @@ std::unique_ptr<TWebView2Session> MakeWebView2Session(int channel);
 // timeoutMs have passed; false on the timeout. Input to the program's windows waits in the
 // queue meanwhile, so nothing the player does starts anything in between.
 bool WaitForWebView2(const std::function<bool()> &done, unsigned timeoutMs);
+
+// Clears the session's cached data (TWebView2Session::CacheKinds) and waits for the runtime's
+// answer; true once it has cleared them.
+bool ClearWebView2Cache(TWebView2Session &session, unsigned timeoutMs);

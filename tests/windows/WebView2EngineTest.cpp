@@ -1,0 +1,355 @@
+// The WebView2 engine driven through a stand-in runtime (FakeWebView2.h): the program's own
+// windows (launcher, game window, cache cleaner) over a desktop stand-in, their browsers on
+// WebView2 views whose events the test fires, and what reaches the views checked: the
+// hand-off's request replayed in the game window, the keys, the recovery from a process that
+// ended, the windows pages open, the cache cleaning, the error page, and the system control
+// taking over when the runtime does not start.
+
+#include "cleaner/CacheRules.h"
+#include "cleaner/CleanCache.h"
+#include "game/GameForm.h"
+#include "launcher/EnterForm.h"
+#include "platform/Forms.h"
+#include "platform/WebEngine.h"
+#include "platform/win32/webview2/WebView2Engine.h"
+#include "platform/win32/webview2/WebView2Start.h"
+#include "platform/win32/webview2/WebView2UrlCache.h"
+#include "tests/unit/FakeBackend.h"
+#include "tests/windows/FakeWebView2.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+TWebRequest Request(const std::string &url) {
+    TWebRequest r;
+    r.Url = url;
+    return r;
+}
+
+// The runtime's values used below.
+constexpr int kKeyDown = 0, kSystemKeyDown = 2;             // COREWEBVIEW2_KEY_EVENT_KIND
+constexpr int kBrowserExited = 0, kRenderExited = 1;         // COREWEBVIEW2_PROCESS_FAILED_KIND
+constexpr int kNameNotResolved = 13, kOperationCanceled = 14; // COREWEBVIEW2_WEB_ERROR_STATUS
+constexpr int kDiskCache = 1 << 8, kCacheStorage = 1 << 4, kCookies = 1 << 6,
+              kAllSite = 1 << 7, kAllProfile = 1 << 14;     // COREWEBVIEW2_BROWSING_DATA_KINDS
+
+// An engine that stands for the system control: it records what it is asked.
+class RecordingEngine : public IWin32WebEngine {
+public:
+    std::vector<std::string> *Log;
+    IWebEngineEvents *Events = nullptr;
+    explicit RecordingEngine(std::vector<std::string> *log) : Log(log) {}
+    void SetEvents(IWebEngineEvents *events) override { Events = events; }
+    void Navigate(const TWebRequest &r) override { Log->push_back(r.Method + " " + r.Url); }
+    void Stop() override { Log->push_back("stop"); }
+    bool Busy() const override { return false; }
+    std::string LocationURL() const override { return {}; }
+    std::string Title() const override { return {}; }
+    bool HasDocument() const override { return false; }
+    void RunScript(const std::string &) override {}
+    void SetPageVisible(bool) override {}
+    bool PageVisible() const override { return true; }
+    void LoadHtml(const std::string &) override { Log->push_back("html"); }
+    void SetBounds(int, int, int, int) override {}
+    bool Created() const override { return true; }
+};
+
+// The program's windows with their browsers on WebView2: view 0 is the first browser made.
+struct Rig {
+    FakeBackend Desktop;
+    TFakeWebView2 Runtime;
+    std::unique_ptr<TWebView2Session> Session;
+    std::vector<std::string> FallbackLog;
+    std::unique_ptr<TApplication> App;
+    std::vector<std::unique_ptr<IWin32WebEngine>> Engines;
+    int Parents = 0;
+
+    explicit Rig(TFakeWebView2::TStart start = TFakeWebView2::TStart::Answers) {
+        Session = std::make_unique<TWebView2Session>(Runtime.Starter(start), "WebView2 fake");
+        Desktop.OnRunLoop = [] {
+            if (Form3)
+                Form3->Hide();
+        };
+        // The view's keys are said to go to the top-level window, which is not in the browser
+        // window's tree: dialog processing of the browser window leaves them alone.
+        Desktop.DialogAnswer = 0;
+        SetBackend(&Desktop);
+        App = std::make_unique<TApplication>();
+    }
+    ~Rig() {
+        App.reset();
+        Engines.clear();
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Form3 = nullptr;
+        SetBackend(nullptr);
+    }
+    IWin32WebEngine *NewEngine() {
+        // Each engine gets a parent of its own; the stand-in runtime only records it.
+        void *parent = reinterpret_cast<void *>(std::uintptr_t(0x1000 + 0x10 * ++Parents));
+        Engines.push_back(CreateWebView2Engine(parent, *Session, [this](void *) {
+            return std::make_unique<RecordingEngine>(&FallbackLog);
+        }));
+        return Engines.back().get();
+    }
+    // The launcher (view 0) and the game window (view 1).
+    void Windows() {
+        Form1 = new TForm1(App.get(), 83);
+        Form1->WebBrowser1->SetEngine(NewEngine());
+        Application->CreateForm(Form3);
+        Application->CreateForm(Form2);
+        Form2->WebBrowser1->SetEngine(NewEngine());
+        Form1->Show();
+    }
+    // The game window playing a page that has loaded in view 1.
+    void Playing(const std::string &address) {
+        Windows();
+        Form2->StartGameUrl(83, address);
+        Runtime.NavigationStarting(1, 7, address);
+        Runtime.NavigationCompleted(1, 7, true, 0, true, address);
+    }
+};
+
+TEST(WebView2EngineTest, ViewsHaveNoContextMenuAndRunTheFrameScriptOverTheirOwnChannel) {
+    Rig rig;
+    rig.Windows();
+    ASSERT_EQ(rig.Runtime.Views(), 2);
+    for (int v = 0; v < 2; ++v) {
+        const TFakeViewLog &log = rig.Runtime.Log(v);
+        EXPECT_FALSE(log.ContextMenus) << v;
+        EXPECT_FALSE(log.DevTools) << v;
+        ASSERT_EQ(log.DocumentScripts.size(), 1u) << v;
+        EXPECT_NE(log.DocumentScripts[0].find("window.chrome.webview.postMessage"),
+                  std::string::npos);
+        EXPECT_NE(log.DocumentScripts[0].find("messageHandlers.tarvessa.postMessage"),
+                  std::string::npos);
+    }
+    EXPECT_NE(rig.Runtime.Log(0).Parent, rig.Runtime.Log(1).Parent);
+    EXPECT_EQ(rig.Runtime.Starts(), 1); // one environment: one profile, one login
+}
+
+TEST(WebView2EngineTest, HandOffCancelsTheLoginNavigationAndReplaysItsPostInTheGameWindow) {
+    Rig rig;
+    rig.Windows();
+    // The login form reports itself just before its navigation starts.
+    rig.Runtime.WebMessage(0, R"({"kind":"form","action":"client://loadgame|http://game.example/)"
+                              R"(enter?s=1","method":"POST","enctype":)"
+                              R"("application/x-www-form-urlencoded","body":"user=%E7%8E%A9&t=42"})");
+    const bool cancelled = rig.Runtime.NavigationStarting(
+        0, 11, "client://loadgame|http://game.example/enter?s=1",
+        "Referer: http://login.example/\r\nAccept-Language: zh-CN\r\n");
+    EXPECT_TRUE(cancelled);
+    ASSERT_EQ(rig.Runtime.Log(1).Requests.size(), 1u);
+    const TFakeRequest &r = rig.Runtime.Log(1).Requests[0];
+    EXPECT_EQ(r.Uri, "http://game.example/enter?s=1");
+    EXPECT_EQ(r.Method, "POST");
+    EXPECT_EQ(r.Body, "user=%E7%8E%A9&t=42");
+    EXPECT_NE(r.Headers.find("Referer: http://login.example/"), std::string::npos);
+    EXPECT_NE(r.Headers.find("Content-Type: application/x-www-form-urlencoded"),
+              std::string::npos);
+    EXPECT_NE(r.Headers.back(), '\n'); // the runtime takes the text without the last line end
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_FALSE(Form1->Visible());
+    // The cancelled navigation's completion reports nothing.
+    rig.Runtime.NavigationCompleted(0, 11, false, kOperationCanceled);
+}
+
+TEST(WebView2EngineTest, RequestsMadeBeforeTheViewExistsGoOnceItDoes) {
+    Rig rig;
+    rig.Runtime.HoldAnswers(true);
+    rig.Windows();
+    Form1->WebBrowser1->Navigate("about:blank");
+    Form1->WebBrowser1->Navigate("http://login.example/");
+    EXPECT_TRUE(Form1->WebBrowser1->Busy());
+    EXPECT_EQ(rig.Runtime.Views(), 0);
+    rig.Runtime.Answer();
+    ASSERT_EQ(rig.Runtime.Views(), 2);
+    EXPECT_EQ(rig.Runtime.Log(0).Navigated,
+              (std::vector<std::string>{"about:blank", "http://login.example/"}));
+    EXPECT_TRUE(rig.FallbackLog.empty());
+}
+
+struct KeyRow {
+    const char *name;
+    int kind;
+    unsigned key;
+    bool ctrl;
+    bool taken;       // the page never sees it
+    int navigations;  // the game page asked for again
+    bool hidden;      // the game window went to the tray
+};
+
+TEST(WebView2EngineTest, KeysTheViewOffersReachTheGameWindowsHook) {
+    const KeyRow rows[] = {
+        {"F5 reloads the game page", kKeyDown, 0x74, false, true, 1, false},
+        {"F9 hides the window to the tray", kKeyDown, 0x78, false, true, 0, true},
+        {"Ctrl+N opens no window", kKeyDown, 0x4E, true, true, 0, false},
+        {"Ctrl+C stays the page's", kKeyDown, 0x43, true, false, 0, false},
+        {"Alt+Left does not go back", kSystemKeyDown, 0x25, false, true, 0, false},
+        {"the Back key does not go back", kKeyDown, 0xA6, false, true, 0, false},
+    };
+    for (const KeyRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.Playing("http://game.example/play?s=1");
+        Form2->Show();
+        rig.Desktop.CtrlDown = row.ctrl;
+        const std::size_t before = rig.Runtime.Log(1).Navigated.size();
+        EXPECT_EQ(rig.Runtime.AcceleratorKey(1, row.kind, row.key), row.taken);
+        const auto &navigated = rig.Runtime.Log(1).Navigated;
+        ASSERT_EQ(navigated.size(), before + std::size_t(row.navigations));
+        if (row.navigations) {
+            EXPECT_EQ(navigated.back(), "http://game.example/play?s=1");
+        }
+        EXPECT_EQ(!Form2->Visible(), row.hidden);
+    }
+}
+
+TEST(WebView2EngineTest, AnEndedPageProcessReloadsOnceThenShowsTheCrashPage) {
+    Rig rig;
+    rig.Playing("http://game.example/play?s=1");
+    const std::size_t before = rig.Runtime.Log(1).Navigated.size();
+    rig.Runtime.ProcessFailed(1, kRenderExited);
+    ASSERT_EQ(rig.Runtime.Log(1).Navigated.size(), before + 1);
+    EXPECT_EQ(rig.Runtime.Log(1).Navigated.back(), "http://game.example/play?s=1");
+    // Again at once: the page of our own instead of a loop of reloads.
+    rig.Runtime.ProcessFailed(1, kRenderExited);
+    EXPECT_EQ(rig.Runtime.Log(1).Navigated.size(), before + 1);
+    ASSERT_EQ(rig.Runtime.Log(1).Strings.size(), 1u);
+    EXPECT_NE(rig.Runtime.Log(1).Strings[0].find("http://game.example/play?s=1"),
+              std::string::npos);
+}
+
+TEST(WebView2EngineTest, AnEndedBrowserProcessGetsANewViewThatLoadsThePageAgain) {
+    Rig rig;
+    rig.Playing("http://game.example/play?s=1");
+    rig.Runtime.ProcessFailed(1, kBrowserExited);
+    EXPECT_TRUE(rig.Runtime.Log(1).Closed);
+    ASSERT_EQ(rig.Runtime.Views(), 3);
+    EXPECT_EQ(rig.Runtime.Log(2).Parent, rig.Runtime.Log(1).Parent);
+    EXPECT_EQ(rig.Runtime.Log(2).Navigated,
+              (std::vector<std::string>{"http://game.example/play?s=1"}));
+    EXPECT_EQ(rig.Runtime.Starts(), 2); // the environment died with its browser process
+    EXPECT_TRUE(rig.FallbackLog.empty());
+}
+
+TEST(WebView2EngineTest, TheNetworksFailuresShowTheProgramsPageUnderTheFailingAddress) {
+    struct Row {
+        const char *name;
+        int status;
+        bool errorPage;
+    } rows[] = {
+        {"name not resolved", kNameNotResolved, true},
+        {"stopped or replaced", kOperationCanceled, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.Windows();
+        Form2->StartGameUrl(83, "http://nowhere.example/");
+        rig.Runtime.NavigationStarting(1, 3, "http://nowhere.example/");
+        rig.Runtime.NavigationCompleted(1, 3, false, row.status);
+        EXPECT_EQ(rig.Runtime.Log(1).Strings.size(), row.errorPage ? 1u : 0u);
+        if (row.errorPage) {
+            EXPECT_EQ(Form2->WebBrowser1->LocationURL(), "http://nowhere.example/");
+            // The error page itself is no navigation of the page's.
+            rig.Runtime.NavigationStarting(1, 4, "about:blank");
+            rig.Runtime.NavigationCompleted(1, 4, true, 0, true, "about:blank");
+            EXPECT_EQ(Form2->WebBrowser1->LocationURL(), "http://nowhere.example/");
+            EXPECT_FALSE(Form2->WebBrowser1->Busy());
+        }
+    }
+}
+
+TEST(WebView2EngineTest, APagesNewWindowIsAPortalWindowOfTheSameEnvironment) {
+    struct Row {
+        const char *name;
+        bool hasSize;
+        int width, height;
+        int expectWidth, expectHeight;
+    } rows[] = {
+        {"the size asked for", true, 800, 600, 800, 600},
+        {"no size asked for: the portal windows' size", false, 0, 0, 1024, 720},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.Session->PlaceNewWindow = [](const TWebView2NewWindow &r) {
+            return TWebView2Bounds{40, 40, r.HasSize ? r.Width : 1024, r.HasSize ? r.Height : 720,
+                                   true};
+        };
+        rig.Windows();
+        const TFakeNewWindow w = rig.Runtime.NewWindowRequested(0, "http://forum.example/",
+                                                                row.hasSize, row.width,
+                                                                row.height);
+        EXPECT_TRUE(w.Handled);
+        EXPECT_TRUE(w.DeferralDone);
+        ASSERT_EQ(w.View, 2); // made by the same environment, so it shares the cookies
+        EXPECT_EQ(rig.Runtime.Starts(), 1);
+        EXPECT_EQ(w.Width, row.expectWidth);
+        EXPECT_EQ(w.Height, row.expectHeight);
+        const TFakeNewWindow again = rig.Runtime.NewWindowRequested(2, "http://forum.example/2");
+        EXPECT_EQ(again.View, 3); // a window that window opens in turn
+    }
+}
+
+TEST(WebView2EngineTest, TheCleanerClearsTheCacheKindsAndNeverTheCookies) {
+    Rig rig;
+    TWebView2UrlCache cache([&] { return ClearWebView2Cache(*rig.Session, 2000); });
+    // Before any view exists there is nothing to clear with; the walk still ends.
+    WalkUrlCache(cache);
+    EXPECT_EQ(rig.Runtime.ClearCalls(), 0);
+    rig.Windows();
+    WalkUrlCache(cache);
+    EXPECT_EQ(rig.Runtime.ClearCalls(), 1);
+    EXPECT_EQ(rig.Runtime.ClearedKinds(), kDiskCache | kCacheStorage);
+    EXPECT_EQ(rig.Runtime.ClearedKinds() & (kCookies | kAllSite | kAllProfile), 0);
+    // A refusal is a failed deletion, which the walk passes over like any other.
+    rig.Runtime.SetClearResult(long(0x80004005)); // E_FAIL
+    EXPECT_EQ(cache.DeleteUrlCacheEntry(TWebView2UrlCache::kCacheEntry), 0);
+    EXPECT_EQ(cache.DeleteUrlCacheEntry(TWebView2UrlCache::kCookieEntry), 0);
+    EXPECT_EQ(rig.Runtime.ClearCalls(), 2);
+}
+
+struct FallbackRow {
+    const char *name;
+    TFakeWebView2::TStart start;
+    bool held; // the runtime's answer comes after the windows asked for their pages
+};
+
+TEST(WebView2EngineTest, WhenTheRuntimeDoesNotWorkTheSystemControlGetsEverythingAsked) {
+    const FallbackRow rows[] = {
+        {"the start is refused", TFakeWebView2::TStart::Refuses, false},
+        {"the environment fails later", TFakeWebView2::TStart::FailsLater, true},
+        {"no view can be made", TFakeWebView2::TStart::NoControllers, true},
+    };
+    for (const FallbackRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig(row.start);
+        int told = 0;
+        rig.Session->OnFailed = [&told] { ++told; };
+        rig.Runtime.HoldAnswers(row.held);
+        IWin32WebEngine *engine = rig.NewEngine();
+        engine->Navigate(Request("about:blank"));
+        TWebRequest post = Request("http://game.example/enter");
+        post.Method = "POST";
+        post.PostData = "a=1";
+        engine->Navigate(post);
+        if (row.held)
+            rig.Runtime.Answer();
+        EXPECT_EQ(rig.FallbackLog, (std::vector<std::string>{"GET about:blank",
+                                                              "POST http://game.example/enter"}));
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(rig.Session->Failed());
+        engine->Navigate(Request("http://after.example/"));
+        EXPECT_EQ(rig.FallbackLog.back(), "GET http://after.example/");
+        EXPECT_EQ(rig.Runtime.Views(), 0);
+    }
+}
+
+} // namespace
