@@ -2,9 +2,12 @@
 # The launcher's browser under Wine: tarvessa-launcher.exe, started with its web requests sent
 # to a loopback proxy, asks for its channel's start page (channel 83's login page) through the
 # WebBrowser control, so the page reaches the browser peer and its engine.
-#   launcher-first-request.sh WINE_ROOT PROGRAM
+#   launcher-first-request.sh WINE_ROOT PROGRAM [--broken-webview2]
+# With --broken-webview2 the registry names a WebView2 runtime whose engine library is no
+# library at all: the runtime is chosen, fails to start, and the control must take over with
+# nothing said; the start page is still asked for.
 set -euo pipefail
-root=$1 program=$2
+root=$1 program=$2 mode=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${TARVESSA_IN_XVFB:-}" ]; then
@@ -43,9 +46,15 @@ proxy_pid=$!
 for _ in $(seq 1 50); do [ -f "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 
+client='HKCU\Software\Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}'
 stop() {
   WINEPREFIX=$root/prefix "$(dirname "$(command -v wine64 || command -v wine)")/wineserver" -k 2>/dev/null || true
   kill "$proxy_pid" 2>/dev/null || true
+  # After the program is gone: a Wine run waits for every program of the prefix to end.
+  if [ "$mode" = --broken-webview2 ]; then
+    "$here/wine-run.sh" "$root" reg delete "$client" /f >/dev/null 2>&1 || true
+    rm -rf "$root/prefix/drive_c/broken-webview2"
+  fi
 }
 fail() {
   echo "FAIL: $*" >&2
@@ -53,6 +62,15 @@ fail() {
   stop
   exit 1
 }
+
+if [ "$mode" = --broken-webview2 ]; then
+  version=120.0.2210.91
+  engine=$root/prefix/drive_c/broken-webview2/$version/EBWebView/x64
+  mkdir -p "$engine"
+  echo "not a library" >"$engine/EmbeddedBrowserWebView.dll"
+  "$here/wine-run.sh" "$root" reg add "$client" /v pv /d "$version" /f >/dev/null
+  "$here/wine-run.sh" "$root" reg add "$client" /v location /d 'C:\broken-webview2' /f >/dev/null
+fi
 
 # MSHTML is on for this run (the control needs it); Gecko is not asked for.
 TARVESSA_WINE_DISPLAY=$DISPLAY TARVESSA_WINE_HTTP_PROXY=http://127.0.0.1:$port \
