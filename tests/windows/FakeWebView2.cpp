@@ -334,6 +334,40 @@ struct TFakeNewWindowArgs : TFake {
     }
 };
 
+struct TFakeDialogArgs : TFake {
+    int Kind = 0;
+    std::string Uri, Message, DefaultText, Result;
+    bool Accepted = false;
+    TFakeDialogArgs() {
+        Make<ICoreWebView2ScriptDialogOpeningEventArgs>();
+        using I = ICoreWebView2ScriptDialogOpeningEventArgs;
+        On(&I::get_Kind, [](void *s, COREWEBVIEW2_SCRIPT_DIALOG_KIND *v) -> HRESULT {
+            *v = COREWEBVIEW2_SCRIPT_DIALOG_KIND(Me<TFakeDialogArgs>(s).Kind);
+            return S_OK;
+        });
+        On(&I::get_Uri, [](void *s, LPWSTR *v) -> HRESULT {
+            *v = Dup(Me<TFakeDialogArgs>(s).Uri);
+            return S_OK;
+        });
+        On(&I::get_Message, [](void *s, LPWSTR *v) -> HRESULT {
+            *v = Dup(Me<TFakeDialogArgs>(s).Message);
+            return S_OK;
+        });
+        On(&I::get_DefaultText, [](void *s, LPWSTR *v) -> HRESULT {
+            *v = Dup(Me<TFakeDialogArgs>(s).DefaultText);
+            return S_OK;
+        });
+        On(&I::put_ResultText, [](void *s, LPCWSTR v) -> HRESULT {
+            Me<TFakeDialogArgs>(s).Result = Text(v);
+            return S_OK;
+        });
+        On(&I::Accept, [](void *s) -> HRESULT {
+            Me<TFakeDialogArgs>(s).Accepted = true;
+            return S_OK;
+        });
+    }
+};
+
 struct TFakeRequestObject : TFake {
     TFakeRequest Request;
     TFakeRequestObject() { Make<ICoreWebView2WebResourceRequest>(); }
@@ -353,6 +387,10 @@ struct TFakeSettings : TFake {
             return S_OK;
         });
         On(&I::put_IsStatusBarEnabled, [](void *, BOOL) -> HRESULT { return S_OK; });
+        On(&I::put_AreDefaultScriptDialogsEnabled, [](void *s, BOOL v) -> HRESULT {
+            Me<TFakeSettings>(s).Log->DefaultDialogs = v;
+            return S_OK;
+        });
     }
 };
 
@@ -420,6 +458,7 @@ struct TFakeView : TFake {
     THandlers<ICoreWebView2NewWindowRequestedEventHandler> NewWindows;
     THandlers<ICoreWebView2WindowCloseRequestedEventHandler> Closes;
     THandlers<ICoreWebView2AcceleratorKeyPressedEventHandler> Keys;
+    THandlers<ICoreWebView2ScriptDialogOpeningEventHandler> Dialogs;
 
     TFakeView(TFakeWebView2::TImpl *runtime, int index) : Index(index) {
         Runtime = runtime;
@@ -501,6 +540,9 @@ struct TFakeView : TFake {
         On(&V::add_WindowCloseRequested,
            [](void *s, ICoreWebView2WindowCloseRequestedEventHandler *h,
               EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Closes.Add(h, t); });
+        On(&V::add_ScriptDialogOpening,
+           [](void *s, ICoreWebView2ScriptDialogOpeningEventHandler *h,
+              EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Dialogs.Add(h, t); });
         On(&ICoreWebView2_2::NavigateWithWebResourceRequest,
            [](void *s, ICoreWebView2WebResourceRequest *r) -> HRESULT {
                auto *request = static_cast<TFakeRequestObject *>(reinterpret_cast<TFake *>(r));
@@ -779,4 +821,19 @@ int TFakeWebView2::ClearedKinds() const {
 
 void TFakeWebView2::SetClearResult(long result) {
     FImpl->Profile.Result = result;
+}
+
+TFakeWebView2::TDialogResult TFakeWebView2::ScriptDialogOpening(int index, int kind,
+                                                                const std::string &uri,
+                                                                const std::string &message,
+                                                                const std::string &defaultText) {
+    TFakeView &view = FImpl->View(index);
+    auto &args = Keep<TFakeDialogArgs>(*FImpl);
+    args.Kind = kind;
+    args.Uri = uri;
+    args.Message = message;
+    args.DefaultText = defaultText;
+    for (auto *h : view.Dialogs.Copy())
+        h->Invoke(view.As<ICoreWebView2>(), args.As<ICoreWebView2ScriptDialogOpeningEventArgs>());
+    return {args.Accepted, args.Result};
 }

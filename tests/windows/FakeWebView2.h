@@ -27,7 +27,7 @@ struct TFakeViewLog {
     std::vector<std::string> Scripts;        // ExecuteScript
     std::vector<std::string> DocumentScripts; // AddScriptToExecuteOnDocumentCreated
     int Stops = 0, Reloads = 0;
-    bool ContextMenus = true, DevTools = true;
+    bool ContextMenus = true, DevTools = true, DefaultDialogs = true;
     bool Closed = false;
     bool Visible = true;
     int Bounds[4] = {0, 0, 0, 0}; // left, top, right, bottom
@@ -83,6 +83,15 @@ public:
     TFakeNewWindow NewWindowRequested(int view, const std::string &uri, bool hasSize = false,
                                       int width = 0, int height = 0);
     void WindowCloseRequested(int view);
+    // Fires ScriptDialogOpening (kind: alert 0, confirm 1, prompt 2, before-unload 3) and
+    // gives what the program answered: whether it accepted, and a prompt's text.
+    struct TDialogResult {
+        bool Accepted = false;
+        std::string Text;
+    };
+    TDialogResult ScriptDialogOpening(int view, int kind, const std::string &uri,
+                                      const std::string &message,
+                                      const std::string &defaultText = {});
 
     // ClearBrowsingData: how often, with which kinds, and what the runtime answers.
     int ClearCalls() const;

@@ -316,6 +316,57 @@ TEST(WebView2EngineTest, TheCleanerClearsTheCacheKindsAndNeverTheCookies) {
     EXPECT_EQ(rig.Runtime.ClearCalls(), 2);
 }
 
+TEST(WebView2EngineTest, ScriptDialogsAreTheProgramsOwnOnceItsBoxIsThere) {
+    {
+        // Without a box of the program's the runtime's own dialogs stay on.
+        Rig rig;
+        rig.Windows();
+        EXPECT_TRUE(rig.Runtime.Log(1).DefaultDialogs);
+    }
+    std::vector<TPageDialogQuestion> asked;
+    TPageDialogAnswer next;
+    SetWin32PageDialogBox([&](const TPageDialogQuestion &q) {
+        asked.push_back(q);
+        return next;
+    });
+    Rig rig;
+    rig.Playing("http://game.example/play?s=1");
+    EXPECT_FALSE(rig.Runtime.Log(1).DefaultDialogs);
+    const std::string page = "http://game.example:8080/play?s=1";
+
+    next = {true, "", false};
+    EXPECT_TRUE(rig.Runtime.ScriptDialogOpening(1, 0, page, "welcome").Accepted);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Kind, TScriptDialogKind::Alert);
+    EXPECT_NE(asked[0].Text.Text.find("game.example"), std::string::npos);
+    EXPECT_NE(asked[0].Text.Text.find("welcome"), std::string::npos);
+    EXPECT_FALSE(asked[0].OfferStop); // the page's first dialog
+    EXPECT_NE(asked[0].Owner, nullptr);
+
+    next = {true, "玩家一", false};
+    const auto prompt = rig.Runtime.ScriptDialogOpening(1, 2, page, "name?", "guest");
+    EXPECT_TRUE(prompt.Accepted);
+    EXPECT_EQ(prompt.Text, "玩家一");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].DefaultText, "guest");
+    EXPECT_TRUE(asked[1].OfferStop);
+
+    // The player stops them: questions are cancelled unasked, leaving stays possible.
+    next = {false, "", true};
+    EXPECT_FALSE(rig.Runtime.ScriptDialogOpening(1, 1, page, "sure?").Accepted);
+    EXPECT_FALSE(rig.Runtime.ScriptDialogOpening(1, 1, page, "really?").Accepted);
+    EXPECT_TRUE(rig.Runtime.ScriptDialogOpening(1, 3, page, "").Accepted);
+    EXPECT_EQ(asked.size(), 3u);
+    // Another page loaded: its dialogs are asked again, the first without the choice.
+    rig.Runtime.NavigationStarting(1, 20, "http://game.example/next");
+    rig.Runtime.NavigationCompleted(1, 20, true, 0, true, "http://game.example/next");
+    next = {true, "", false};
+    EXPECT_TRUE(rig.Runtime.ScriptDialogOpening(1, 1, page, "sure?").Accepted);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_FALSE(asked[3].OfferStop);
+    SetWin32PageDialogBox(nullptr);
+}
+
 struct FallbackRow {
     const char *name;
     TFakeWebView2::TStart start;

@@ -60,6 +60,38 @@ std::optional<TLoadFailure> FailureOf(int status) {
     }
 }
 
+TPageDialogBox &DialogBox() {
+    static TPageDialogBox box;
+    return box;
+}
+
+// The host of an address, as the dialogs name the site: no scheme, user, port or path.
+std::string HostOf(const std::string &url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return {};
+    std::string rest = url.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (const auto at = rest.rfind('@'); at != std::string::npos)
+        rest = rest.substr(at + 1);
+    if (!rest.empty() && rest.front() == '[')
+        return rest.substr(0, rest.find(']') + 1);
+    return rest.substr(0, rest.find(':'));
+}
+
+TScriptDialogKind DialogKindOf(int kind) {
+    switch (kind) {
+    case 1:
+        return TScriptDialogKind::Confirm;
+    case 2:
+        return TScriptDialogKind::Prompt;
+    case 3:
+        return TScriptDialogKind::BeforeUnload;
+    default:
+        return TScriptDialogKind::Alert;
+    }
+}
+
 // The frame script posts through window.webkit.messageHandlers.<channel>; the view offers
 // window.chrome.webview instead, so an object of that shape is made over it first.
 std::string DocumentScript() {
@@ -193,6 +225,8 @@ public:
     TWebView2Engine(void *parent, TWebView2Session &session, TUnavailable unavailable)
         : FUnavailable(std::move(unavailable)), FHost(parent, session, this) {
         FHost.AddDocumentScript(DocumentScript());
+        if (DialogBox())
+            FHost.OwnScriptDialogs();
     }
 
     // What was asked of the engine before its view existed, in order, for the engine that
@@ -382,6 +416,9 @@ private:
         }
         if (success || status == kStatusUnknown) {
             FCommitted = true;
+            // A page that stopped its dialogs gets them back once another page loads.
+            FDialogs = 0;
+            FNoMoreDialogs = false;
             RaiseLoaded(url);
             return;
         }
@@ -398,6 +435,36 @@ private:
         // The runtime's own error page stands under the failing address.
         FCommitted = true;
         RaiseLoaded(url);
+    }
+
+    void ScriptDialog(const TWebView2Dialog &dialog, TWebView2DialogAnswer &answer) override {
+        const TScriptDialogKind kind = DialogKindOf(dialog.Kind);
+        if (FNoMoreDialogs) {
+            // Questions are answered "cancel", except that the player may always leave.
+            answer.Accepted = kind == TScriptDialogKind::Alert ||
+                              kind == TScriptDialogKind::BeforeUnload;
+            return;
+        }
+        TPageDialogQuestion question;
+        question.Kind = kind;
+        question.Text = ScriptDialogText(kind, ProgramTextScript(), HostOf(dialog.Uri),
+                                         dialog.Message);
+        question.DefaultText = dialog.DefaultText;
+        // A page's first dialog is rarely a nuisance; from its second on, it may be stopped.
+        question.OfferStop = ++FDialogs > 1;
+        question.Owner = static_cast<HWND>(FHost.RootWindow());
+        TPageDialogAnswer given;
+        auto ask = [&] {
+            if (DialogBox())
+                given = DialogBox()(question);
+        };
+        if (Application)
+            Application->SafeCall(ask);
+        else
+            ask();
+        answer.Accepted = given.Accepted;
+        answer.Text = given.Text;
+        FNoMoreDialogs = question.OfferStop && given.StopMore;
     }
 
     void RaiseLoaded(const std::string &url) {
@@ -486,6 +553,8 @@ private:
     bool FPageVisible = true;
     bool FShowedLoadError = false;
     bool FKeepsPaceHidden = false;
+    int FDialogs = 0;           // the page's script dialogs so far
+    bool FNoMoreDialogs = false; // the player stopped them
     // Last: its view reports into the members above.
     TWebView2Host FHost;
 };
@@ -569,6 +638,10 @@ private:
 };
 
 } // namespace
+
+void SetWin32PageDialogBox(TPageDialogBox box) {
+    DialogBox() = std::move(box);
+}
 
 bool IsHistoryKey(unsigned message, unsigned virtualKey) {
     if (virtualKey == kBrowserBack || virtualKey == kBrowserForward)

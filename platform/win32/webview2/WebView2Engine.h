@@ -16,10 +16,14 @@
 // and replayed once it does. When the runtime cannot make the view, the engine gives way to
 // the system's WebBrowser control, which gets everything asked of the engine until then, and
 // nothing is said to the player.
-// Does not yet: the program's own script dialogs and download questions (the runtime shows
-// its own), or keys the view does not offer (plain letters, Backspace: the runtime never goes
+// A page's script dialogs are the program's own (its words, the site's host, a choice to stop
+// them from the second on) once a dialog box is installed (SetWin32PageDialogBox); until then
+// the runtime shows its own.
+// Does not yet: the program's own download questions (the runtime shows its own), or keys the
+// view does not offer (plain letters, Backspace: the runtime never goes
 // back on Backspace).
 
+#include "platform/PageDialogs.h"
 #include "platform/win32/Win32WebEngine.h"
 
 #include <functional>
@@ -27,6 +31,26 @@
 #include <string>
 
 class TWebView2Session;
+
+// A script dialog to put to the player: modal, owned by the page's window, answered before the
+// box returns.
+struct TPageDialogQuestion {
+    TScriptDialogKind Kind = TScriptDialogKind::Alert;
+    TScriptDialogText Text; // in the program's words, the site's host in the text
+    std::string DefaultText; // a prompt's first answer
+    bool OfferStop = false;  // the choice to stop the page's dialogs (from its second on)
+    HWND Owner = nullptr;
+};
+struct TPageDialogAnswer {
+    bool Accepted = false;
+    std::string Text;      // a prompt's answer
+    bool StopMore = false; // the player stopped the page's dialogs
+};
+using TPageDialogBox = std::function<TPageDialogAnswer(const TPageDialogQuestion &)>;
+
+// The Win32 dialog box the engines show a page's script dialogs in. Views made after this is
+// set show the program's boxes; with none, the runtime's own.
+void SetWin32PageDialogBox(TPageDialogBox box);
 
 // Makes the system's WebBrowser control when the WebView2 view cannot be made.
 using TFallbackEngineFactory = std::function<std::unique_ptr<IWin32WebEngine>(void *parent)>;

@@ -400,6 +400,7 @@ struct TWebView2Host::TImpl {
     TComPtr<ICoreWebView2Controller> Controller;
     TComPtr<ICoreWebView2> View;
     std::vector<std::wstring> Scripts;
+    bool OwnDialogs = false;
     RECT Bounds{0, 0, 0, 0};
     bool Visible = true;
     std::string LastSource;
@@ -465,6 +466,8 @@ struct TWebView2Host::TImpl {
             settings->put_AreDefaultContextMenusEnabled(FALSE);
             settings->put_AreDevToolsEnabled(FALSE);
             settings->put_IsStatusBarEnabled(FALSE);
+            if (OwnDialogs)
+                settings->put_AreDefaultScriptDialogsEnabled(FALSE);
         }
         for (const std::wstring &script : Scripts)
             View->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
@@ -579,6 +582,33 @@ struct TWebView2Host::TImpl {
                    Events->WebMessage(Utf8(text));
                return S_OK;
            });
+        On(&ICoreWebView2::add_ScriptDialogOpening,
+           [this, alive](ICoreWebView2 *, ICoreWebView2ScriptDialogOpeningEventArgs *a) {
+               if (alive.expired() || !OwnDialogs)
+                   return S_OK;
+               TWebView2Dialog dialog;
+               COREWEBVIEW2_SCRIPT_DIALOG_KIND kind{};
+               a->get_Kind(&kind);
+               dialog.Kind = kind;
+               TCoText uri, message, initial;
+               a->get_Uri(&uri);
+               a->get_Message(&message);
+               a->get_DefaultText(&initial);
+               dialog.Uri = Utf8(uri);
+               dialog.Message = Utf8(message);
+               dialog.DefaultText = Utf8(initial);
+               // The box is modal and answers before this returns; the arguments are held
+               // meanwhile, since the loop of the box runs other events.
+               TComPtr<ICoreWebView2ScriptDialogOpeningEventArgs> held(a);
+               TWebView2DialogAnswer answer;
+               Events->ScriptDialog(dialog, answer);
+               if (answer.Accepted) {
+                   if (kind == COREWEBVIEW2_SCRIPT_DIALOG_KIND_PROMPT)
+                       held->put_ResultText(Widen(answer.Text).c_str());
+                   held->Accept();
+               }
+               return S_OK;
+           });
         On(&ICoreWebView2::add_NewWindowRequested,
            [this, alive](ICoreWebView2 *, ICoreWebView2NewWindowRequestedEventArgs *a) {
                if (!alive.expired() && Environment)
@@ -647,6 +677,13 @@ void TWebView2Host::AddDocumentScript(const std::string &script) {
     FImpl->Scripts.push_back(Widen(script));
     if (FImpl->View)
         FImpl->View->AddScriptToExecuteOnDocumentCreated(FImpl->Scripts.back().c_str(), nullptr);
+}
+
+void TWebView2Host::OwnScriptDialogs() {
+    FImpl->OwnDialogs = true;
+    TComPtr<ICoreWebView2Settings> settings;
+    if (FImpl->View && SUCCEEDED(FImpl->View->get_Settings(&settings)) && settings)
+        settings->put_AreDefaultScriptDialogsEnabled(FALSE);
 }
 
 bool TWebView2Host::Navigate(const std::string &url) {

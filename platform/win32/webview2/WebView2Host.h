@@ -99,6 +99,16 @@ struct TWebView2Key {
     long LParam = 0;
 };
 
+// A page's script dialog (alert, confirm, prompt, the leave-page question), and the answer.
+struct TWebView2Dialog {
+    int Kind = 0; // COREWEBVIEW2_SCRIPT_DIALOG_KIND: alert, confirm, prompt, before-unload
+    std::string Uri, Message, DefaultText;
+};
+struct TWebView2DialogAnswer {
+    bool Accepted = false;
+    std::string Text; // a prompt's answer
+};
+
 // The ProcessFailed kinds, by value.
 enum class TWebView2ProcessFailure { BrowserExited = 0, RenderExited = 1, RenderUnresponsive = 2 };
 
@@ -119,6 +129,8 @@ public:
     virtual void WebMessage(const std::string &message) = 0;
     // True when the program took the key: the page and the view then never see it.
     virtual bool AcceleratorKey(const TWebView2Key &key) = 0;
+    // Only after OwnScriptDialogs(): answered before it returns.
+    virtual void ScriptDialog(const TWebView2Dialog &dialog, TWebView2DialogAnswer &answer) = 0;
 };
 
 class TWebView2Host {
@@ -130,8 +142,9 @@ public:
     TWebView2Host &operator=(const TWebView2Host &) = delete;
 
     // Runs in every document of the view, top page and frames, before the page's scripts.
-    // Only before the controller exists.
     void AddDocumentScript(const std::string &script);
+    // The page's script dialogs come to the events (ScriptDialog) instead of the runtime's own.
+    void OwnScriptDialogs();
 
     // Each false when there is no view (yet) or the view refused.
     bool Navigate(const std::string &url);
