@@ -341,6 +341,10 @@ public:
         FEngine->SetBounds(0, 0, browser->Width(), browser->Height());
     }
     IWebEngine *WebEngine() override { return FEngine.get(); }
+    void SetFocus() override {
+        TWin32PeerOf::SetFocus();
+        FEngine->TakeFocus();
+    }
     void SetBounds(const TRect &bounds) override {
         TWin32PeerOf::SetBounds(bounds);
         FEngine->SetBounds(0, 0, bounds.Width(), bounds.Height());

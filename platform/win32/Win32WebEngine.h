@@ -24,6 +24,9 @@ public:
     // False when the control could not be made (no COM on this thread, no control on the
     // system); the engine then shows nothing and drops every request.
     virtual bool Created() const = 0;
+    // The peer's window was given the keyboard focus: an engine whose page lives in a window
+    // of its own passes it on to the page.
+    virtual void TakeFocus() {}
 };
 
 // Makes the control as a child of parent (an HWND). The calling thread must have COM

@@ -310,6 +310,7 @@ public:
         FHost.SetBounds(left, top, width, height);
     }
     bool Created() const override { return !FFailed; }
+    void TakeFocus() override { FHost.Focus(); }
 
 private:
     // A load of the program's own that is not to be reported as the page's navigation.
@@ -599,6 +600,7 @@ public:
         FEngine->SetBounds(left, top, width, height);
     }
     bool Created() const override { return FEngine->Created(); }
+    void TakeFocus() override { FEngine->TakeFocus(); }
 
 private:
     void GiveWay() {

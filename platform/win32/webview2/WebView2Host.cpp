@@ -3,6 +3,7 @@
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/webview2/ComHandler.h"
 
+#include <commctrl.h>
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -364,6 +365,10 @@ private:
             case WM_SIZE:
                 self->Fit();
                 break;
+            case WM_MOVE:
+                if (self->FController)
+                    self->FController->NotifyParentWindowPositionChanged();
+                break;
             case WM_SETFOCUS:
                 if (self->FController)
                     self->FController->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
@@ -403,6 +408,7 @@ struct TWebView2Host::TImpl {
     bool OwnDialogs = false;
     RECT Bounds{0, 0, 0, 0};
     bool Visible = true;
+    HWND Root = nullptr; // the top-level window watched for moves
     std::string LastSource;
     // The address of each navigation under way, by its id: the completion does not say it.
     std::map<UINT64, std::pair<std::string, bool>> Under;
@@ -444,7 +450,28 @@ struct TWebView2Host::TImpl {
         }
     }
 
+    // The view draws its pop-ups (a select's list, a date picker) at screen places it works
+    // out from where its window was; moving the top-level window must be told to it.
+    static LRESULT CALLBACK RootProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR, DWORD_PTR data) {
+        auto *self = reinterpret_cast<TImpl *>(data);
+        if ((message == WM_MOVE || message == WM_WINDOWPOSCHANGED) && self->Controller)
+            self->Controller->NotifyParentWindowPositionChanged();
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    void WatchRoot() {
+        HWND root = GetAncestor(Parent, GA_ROOT);
+        if (root && !Root && SetWindowSubclass(root, RootProc, UINT_PTR(this), DWORD_PTR(this)))
+            Root = root;
+    }
+    void UnwatchRoot() {
+        if (Root)
+            RemoveWindowSubclass(Root, RootProc, UINT_PTR(this));
+        Root = nullptr;
+    }
+
     void Drop() {
+        UnwatchRoot();
         if (View)
             Session.ViewGone(View.Get());
         View.Reset();
@@ -474,6 +501,7 @@ struct TWebView2Host::TImpl {
         Controller->put_Bounds(Bounds);
         Controller->put_IsVisible(Visible ? TRUE : FALSE);
         Register();
+        WatchRoot();
         return true;
     }
 
@@ -755,6 +783,11 @@ void TWebView2Host::SetVisible(bool visible) {
     FImpl->Visible = visible;
     if (FImpl->Controller)
         FImpl->Controller->put_IsVisible(visible ? TRUE : FALSE);
+}
+
+void TWebView2Host::Focus() {
+    if (FImpl->Controller)
+        FImpl->Controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
 void *TWebView2Host::RootWindow() const {

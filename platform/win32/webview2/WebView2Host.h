@@ -10,7 +10,8 @@
 // view's navigation, title, process, web-message and accelerator-key events in plain types;
 // windows that pages ask for, opened as plain top-level windows of the same environment (so
 // sharing the login), sized as the engine decides, titled by their page, closed when the page
-// closes them; a view whose browser process ended made anew in the same window; clearing the
+// closes them; the keyboard focus passed to the page, and the view told when its top-level
+// window moves (so the page's drop-down lists open where the page is); a view whose browser process ended made anew in the same window; clearing the
 // profile's cached data by kind.
 // Does not: map the events onto IWebEngine (WebView2Engine.h does, with platform types), nor
 // show the script dialogs or download questions of the program's own (the runtime's own are
@@ -161,6 +162,8 @@ public:
 
     void SetBounds(int left, int top, int width, int height);
     void SetVisible(bool visible);
+    // Gives the page the keyboard focus (the view's window is not the peer's).
+    void Focus();
     // The top-level window the view is in (an HWND), to which its keys are said to go.
     void *RootWindow() const;
 
