@@ -301,8 +301,9 @@ public:
         FShowedLoadError = true;
         FHost.NavigateToString(html);
     }
-    // The runtime keeps a hidden view's timers going as long as the view is not suspended,
-    // which this program never asks for.
+    // The runtime slows a view down when it is told the view is hidden (put_IsVisible), which
+    // this engine does only for SetPageVisible, never when the program's window is hidden or
+    // minimised; nothing else is switched here. Only kept for an engine that takes over.
     void SetKeepsPaceHidden(bool keep) override { FKeepsPaceHidden = keep; }
 
     // IWin32WebEngine

@@ -530,6 +530,10 @@ struct TWebView2Host::TImpl {
                 if (SUCCEEDED(a->get_RequestHeaders(&headers)))
                     n.Headers = HeaderText(headers.Get());
                 a->get_NavigationId(&n.Id);
+                // A frame's navigation may never report its end (its page went first); the
+                // list is not let grow without bound.
+                if (Under.size() > 256)
+                    Under.clear();
                 Under[n.Id] = {n.Url, top};
                 bool cancel = false;
                 Events->NavigationStarting(n, cancel);
