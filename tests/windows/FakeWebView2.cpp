@@ -368,6 +368,70 @@ struct TFakeDialogArgs : TFake {
     }
 };
 
+struct TFakeOperation : TFake {
+    std::string Uri;
+    long long Total = -1, Received = 0;
+    int State = 0;
+    THandlers<ICoreWebView2BytesReceivedChangedEventHandler> Bytes;
+    THandlers<ICoreWebView2StateChangedEventHandler> States;
+    TFakeOperation() {
+        Make<ICoreWebView2DownloadOperation>();
+        using I = ICoreWebView2DownloadOperation;
+        On(&I::get_Uri, [](void *s, LPWSTR *v) -> HRESULT {
+            *v = Dup(Me<TFakeOperation>(s).Uri);
+            return S_OK;
+        });
+        On(&I::get_TotalBytesToReceive, [](void *s, INT64 *v) -> HRESULT {
+            *v = Me<TFakeOperation>(s).Total;
+            return S_OK;
+        });
+        On(&I::get_BytesReceived, [](void *s, INT64 *v) -> HRESULT {
+            *v = Me<TFakeOperation>(s).Received;
+            return S_OK;
+        });
+        On(&I::get_State, [](void *s, COREWEBVIEW2_DOWNLOAD_STATE *v) -> HRESULT {
+            *v = COREWEBVIEW2_DOWNLOAD_STATE(Me<TFakeOperation>(s).State);
+            return S_OK;
+        });
+        On(&I::add_BytesReceivedChanged,
+           [](void *s, ICoreWebView2BytesReceivedChangedEventHandler *h,
+              EventRegistrationToken *t) -> HRESULT { return Me<TFakeOperation>(s).Bytes.Add(h, t); });
+        On(&I::add_StateChanged,
+           [](void *s, ICoreWebView2StateChangedEventHandler *h,
+              EventRegistrationToken *t) -> HRESULT { return Me<TFakeOperation>(s).States.Add(h, t); });
+    }
+};
+
+struct TFakeDownloadArgs : TFake {
+    TFakeOperation Operation;
+    std::string Path;
+    bool Cancel = false, Handled = false;
+    TFakeDownloadArgs() {
+        Make<ICoreWebView2DownloadStartingEventArgs>();
+        using I = ICoreWebView2DownloadStartingEventArgs;
+        On(&I::get_DownloadOperation, [](void *s, ICoreWebView2DownloadOperation **v) -> HRESULT {
+            *v = Me<TFakeDownloadArgs>(s).Operation.As<ICoreWebView2DownloadOperation>();
+            return S_OK;
+        });
+        On(&I::get_ResultFilePath, [](void *s, LPWSTR *v) -> HRESULT {
+            *v = Dup(Me<TFakeDownloadArgs>(s).Path);
+            return S_OK;
+        });
+        On(&I::put_ResultFilePath, [](void *s, LPCWSTR v) -> HRESULT {
+            Me<TFakeDownloadArgs>(s).Path = Text(v);
+            return S_OK;
+        });
+        On(&I::put_Cancel, [](void *s, BOOL v) -> HRESULT {
+            Me<TFakeDownloadArgs>(s).Cancel = v;
+            return S_OK;
+        });
+        On(&I::put_Handled, [](void *s, BOOL v) -> HRESULT {
+            Me<TFakeDownloadArgs>(s).Handled = v;
+            return S_OK;
+        });
+    }
+};
+
 struct TFakeRequestObject : TFake {
     TFakeRequest Request;
     TFakeRequestObject() { Make<ICoreWebView2WebResourceRequest>(); }
@@ -429,6 +493,7 @@ struct TFakeWebView2::TImpl {
     // have no virtual destructor (a table pointer must be their first word), so each is kept
     // with its own deleter.
     std::vector<std::shared_ptr<void>> Kept;
+    TFakeOperation *LastDownload = nullptr;
 
     TImpl();
     ~TImpl();
@@ -459,12 +524,14 @@ struct TFakeView : TFake {
     THandlers<ICoreWebView2WindowCloseRequestedEventHandler> Closes;
     THandlers<ICoreWebView2AcceleratorKeyPressedEventHandler> Keys;
     THandlers<ICoreWebView2ScriptDialogOpeningEventHandler> Dialogs;
+    THandlers<ICoreWebView2DownloadStartingEventHandler> Downloads;
 
     TFakeView(TFakeWebView2::TImpl *runtime, int index) : Index(index) {
         Runtime = runtime;
         Settings.Log = &Log;
         Controller.View = this;
-        Make<ICoreWebView2_13>({__uuidof(ICoreWebView2), __uuidof(ICoreWebView2_2)});
+        Make<ICoreWebView2_13>(
+            {__uuidof(ICoreWebView2), __uuidof(ICoreWebView2_2), __uuidof(ICoreWebView2_4)});
         using V = ICoreWebView2;
         On(&V::get_Settings, [](void *s, ICoreWebView2Settings **v) -> HRESULT {
             *v = Me<TFakeView>(s).Settings.As<ICoreWebView2Settings>();
@@ -543,6 +610,9 @@ struct TFakeView : TFake {
         On(&V::add_ScriptDialogOpening,
            [](void *s, ICoreWebView2ScriptDialogOpeningEventHandler *h,
               EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Dialogs.Add(h, t); });
+        On(&ICoreWebView2_4::add_DownloadStarting,
+           [](void *s, ICoreWebView2DownloadStartingEventHandler *h,
+              EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Downloads.Add(h, t); });
         On(&ICoreWebView2_2::NavigateWithWebResourceRequest,
            [](void *s, ICoreWebView2WebResourceRequest *r) -> HRESULT {
                auto *request = static_cast<TFakeRequestObject *>(reinterpret_cast<TFake *>(r));
@@ -836,4 +906,32 @@ TFakeWebView2::TDialogResult TFakeWebView2::ScriptDialogOpening(int index, int k
     for (auto *h : view.Dialogs.Copy())
         h->Invoke(view.As<ICoreWebView2>(), args.As<ICoreWebView2ScriptDialogOpeningEventArgs>());
     return {args.Accepted, args.Result};
+}
+
+TFakeWebView2::TDownloadResult TFakeWebView2::DownloadStarting(int index, const std::string &uri,
+                                                               const std::string &suggestedPath,
+                                                               long long total) {
+    TFakeView &view = FImpl->View(index);
+    auto &args = Keep<TFakeDownloadArgs>(*FImpl);
+    args.Operation.Uri = uri;
+    args.Operation.Total = total;
+    args.Path = suggestedPath;
+    FImpl->LastDownload = &args.Operation;
+    for (auto *h : view.Downloads.Copy())
+        h->Invoke(view.As<ICoreWebView2>(), args.As<ICoreWebView2DownloadStartingEventArgs>());
+    return {args.Cancel, args.Handled, args.Path};
+}
+
+void TFakeWebView2::DownloadProgress(long long received) {
+    TFakeOperation &o = *FImpl->LastDownload;
+    o.Received = received;
+    for (auto *h : o.Bytes.Copy())
+        h->Invoke(o.As<ICoreWebView2DownloadOperation>(), nullptr);
+}
+
+void TFakeWebView2::DownloadState(int state) {
+    TFakeOperation &o = *FImpl->LastDownload;
+    o.State = state;
+    for (auto *h : o.States.Copy())
+        h->Invoke(o.As<ICoreWebView2DownloadOperation>(), nullptr);
 }

@@ -93,6 +93,19 @@ public:
                                       const std::string &message,
                                       const std::string &defaultText = {});
 
+    // Fires DownloadStarting for a download of uri that the runtime would save at
+    // suggestedPath; says what the program did with it.
+    struct TDownloadResult {
+        bool Cancelled = false;
+        bool Handled = false;
+        std::string Path; // the file the program chose
+    };
+    TDownloadResult DownloadStarting(int view, const std::string &uri,
+                                     const std::string &suggestedPath, long long total = -1);
+    // The last download's progress and end (state: 1 interrupted, 2 completed).
+    void DownloadProgress(long long received);
+    void DownloadState(int state);
+
     // ClearBrowsingData: how often, with which kinds, and what the runtime answers.
     int ClearCalls() const;
     int ClearedKinds() const;

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -365,6 +368,73 @@ TEST(WebView2EngineTest, ScriptDialogsAreTheProgramsOwnOnceItsBoxIsThere) {
     ASSERT_EQ(asked.size(), 4u);
     EXPECT_FALSE(asked[3].OfferStop);
     SetWin32PageDialogBox(nullptr);
+}
+
+// The program's download box as the player answers it, remembering what it showed.
+struct RecordingDownloadBox : IWin32DownloadBox {
+    bool Agree = true;
+    std::vector<std::string> Questions, Lines, Notices;
+    std::string Folder;
+    bool Ask(const TDownloadText &q, HWND) override {
+        Questions.push_back(q.Text);
+        return Agree;
+    }
+    void Progress(int, const std::string &line) override { Lines.push_back(line); }
+    void Finished(int, const TDownloadText &notice, const std::string &folder) override {
+        Notices.push_back(notice.Text);
+        Folder = folder;
+    }
+};
+
+TEST(WebView2EngineTest, DownloadsGoWhereThePlayerAgreesUnderAFreeName) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "tarvessa-webview2-downloads";
+    fs::remove_all(folder);
+    RecordingDownloadBox box;
+    SetWin32DownloadBox(&box);
+    SetWin32DownloadsFolder([&] { return folder.string(); });
+    Rig rig;
+    rig.Playing("http://game.example/play?s=1");
+    const std::string suggested = "C:\\Users\\p\\Downloads\\client-setup.exe";
+
+    // Refused: nothing saved, and no folder made for it.
+    box.Agree = false;
+    const auto refused =
+        rig.Runtime.DownloadStarting(1, "http://files.example/client-setup.exe", suggested, 2048);
+    EXPECT_TRUE(refused.Cancelled);
+    EXPECT_FALSE(fs::exists(folder));
+    ASSERT_EQ(box.Questions.size(), 1u);
+    EXPECT_NE(box.Questions[0].find("client-setup.exe"), std::string::npos);
+    EXPECT_NE(box.Questions[0].find("files.example"), std::string::npos);
+
+    // Agreed, with a file of that name already there: saved beside it, never over it.
+    fs::create_directories(folder);
+    std::ofstream(folder / "client-setup.exe") << "older";
+    box.Agree = true;
+    const auto saved =
+        rig.Runtime.DownloadStarting(1, "http://files.example/client-setup.exe", suggested, 2048);
+    EXPECT_FALSE(saved.Cancelled);
+    EXPECT_TRUE(saved.Handled); // the runtime's own download window stays away
+    EXPECT_EQ(fs::path(saved.Path), folder / "client-setup (1).exe");
+    rig.Runtime.DownloadProgress(1024);
+    ASSERT_EQ(box.Lines.size(), 1u);
+    EXPECT_NE(box.Lines[0].find("client-setup (1).exe"), std::string::npos);
+    rig.Runtime.DownloadState(2); // completed
+    ASSERT_EQ(box.Notices.size(), 1u);
+    EXPECT_EQ(fs::path(box.Folder), folder);
+
+    // One that breaks off gets the failure notice.
+    const auto broken = rig.Runtime.DownloadStarting(1, "http://files.example/a.zip",
+                                                     "C:\\t\\a.zip");
+    EXPECT_FALSE(broken.Cancelled);
+    rig.Runtime.DownloadState(1); // interrupted
+    ASSERT_EQ(box.Notices.size(), 2u);
+    EXPECT_NE(box.Notices[1], box.Notices[0]);
+    EXPECT_NE(box.Notices[1].find("a.zip"), std::string::npos);
+
+    SetWin32DownloadBox(nullptr);
+    SetWin32DownloadsFolder(nullptr);
+    fs::remove_all(folder);
 }
 
 struct FallbackRow {

@@ -92,6 +92,13 @@ enum COREWEBVIEW2_WEB_RESOURCE_CONTEXT : int {};
 enum COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND : int {};
 enum COREWEBVIEW2_DEFAULT_DOWNLOAD_DIALOG_CORNER_ALIGNMENT : int {};
 enum COREWEBVIEW2_PREFERRED_COLOR_SCHEME : int {};
+enum COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON : int {};
+
+enum COREWEBVIEW2_DOWNLOAD_STATE : int {
+    COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS = 0,
+    COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED = 1,
+    COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED = 2,
+};
 
 // The key's state as the accelerator-key event reports it (the bits of the key message's
 // lParam, split out).
@@ -116,7 +123,6 @@ struct ICoreWebView2ContextMenuRequestedEventHandler;
 struct ICoreWebView2CookieManager;
 struct ICoreWebView2DOMContentLoadedEventHandler;
 struct ICoreWebView2DevToolsProtocolEventReceiver;
-struct ICoreWebView2DownloadStartingEventHandler;
 struct ICoreWebView2ExecuteScriptCompletedHandler;
 struct ICoreWebView2FocusChangedEventHandler;
 struct ICoreWebView2FrameCreatedEventHandler;
@@ -140,6 +146,11 @@ struct ICoreWebView2ZoomFactorChangedEventHandler;
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
 struct ICoreWebView2WindowFeatures;
+struct ICoreWebView2DownloadStartingEventHandler;
+struct ICoreWebView2DownloadOperation;
+struct ICoreWebView2BytesReceivedChangedEventHandler;
+struct ICoreWebView2StateChangedEventHandler;
+struct ICoreWebView2EstimatedEndTimeChangedEventHandler;
 struct ICoreWebView2WebMessageReceivedEventHandler;
 struct ICoreWebView2DocumentTitleChangedEventHandler;
 struct ICoreWebView2WindowCloseRequestedEventHandler;
@@ -290,6 +301,49 @@ struct ICoreWebView2WindowFeatures : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_ShouldDisplayScrollBars(BOOL *value) = 0;
 };
 
+// A download the page starts: the program may cancel it, or choose its file and take over its
+// progress (Handled hides the runtime's own download window).
+struct ICoreWebView2DownloadStartingEventArgs : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE
+    get_DownloadOperation(ICoreWebView2DownloadOperation **downloadOperation) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Cancel(BOOL *cancel) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR *resultFilePath) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR resultFilePath) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL *handled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral **deferral) = 0;
+};
+
+struct ICoreWebView2DownloadOperation : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE
+    add_BytesReceivedChanged(ICoreWebView2BytesReceivedChangedEventHandler *eventHandler,
+                             EventRegistrationToken *token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_BytesReceivedChanged(EventRegistrationToken token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    add_EstimatedEndTimeChanged(ICoreWebView2EstimatedEndTimeChangedEventHandler *eventHandler,
+                                EventRegistrationToken *token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    remove_EstimatedEndTimeChanged(EventRegistrationToken token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_StateChanged(
+        ICoreWebView2StateChangedEventHandler *eventHandler, EventRegistrationToken *token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_StateChanged(EventRegistrationToken token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR *uri) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ContentDisposition(LPWSTR *contentDisposition) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR *mimeType) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TotalBytesToReceive(INT64 *totalBytesToReceive) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BytesReceived(INT64 *bytesReceived) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_EstimatedEndTime(LPWSTR *estimatedEndTime) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR *resultFilePath) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_DOWNLOAD_STATE *downloadState) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    get_InterruptReason(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON *interruptReason) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Cancel() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Pause() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Resume() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CanResume(BOOL *canResume) = 0;
+};
+
 // Handlers: implemented by this program, called by the runtime on the thread that made the
 // environment.
 
@@ -345,6 +399,22 @@ struct ICoreWebView2DocumentTitleChangedEventHandler : IUnknown {
 
 struct ICoreWebView2WindowCloseRequestedEventHandler : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2 *sender, IUnknown *args) = 0;
+};
+
+struct ICoreWebView2DownloadStartingEventHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2 *sender,
+                                             ICoreWebView2DownloadStartingEventArgs *args) = 0;
+};
+
+// A download's progress and state changes carry no arguments of their own (args is IUnknown).
+struct ICoreWebView2BytesReceivedChangedEventHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2DownloadOperation *sender,
+                                             IUnknown *args) = 0;
+};
+
+struct ICoreWebView2StateChangedEventHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2DownloadOperation *sender,
+                                             IUnknown *args) = 0;
 };
 
 struct ICoreWebView2ExecuteScriptCompletedHandler : IUnknown {
@@ -703,6 +773,11 @@ __CRT_UUID_DECL(ICoreWebView2WindowFeatures, 0x5eaf559f, 0xb46e, 0x4397, 0x88, 0
 __CRT_UUID_DECL(ICoreWebView2WebMessageReceivedEventHandler, 0x57213f19, 0x00e6, 0x49fa, 0x8e, 0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2)
 __CRT_UUID_DECL(ICoreWebView2DocumentTitleChangedEventHandler, 0xf5f2b923, 0x953e, 0x4042, 0x9f, 0x95, 0xf3, 0xa1, 0x18, 0xe1, 0xaf, 0xd4)
 __CRT_UUID_DECL(ICoreWebView2WindowCloseRequestedEventHandler, 0x5c19e9e0, 0x092f, 0x486b, 0xaf, 0xfa, 0xca, 0x82, 0x31, 0x91, 0x30, 0x39)
+__CRT_UUID_DECL(ICoreWebView2DownloadStartingEventArgs, 0xe99bbe21, 0x43e9, 0x4544, 0xa7, 0x32, 0x28, 0x27, 0x64, 0xea, 0xfa, 0x60)
+__CRT_UUID_DECL(ICoreWebView2DownloadOperation, 0x3d6b6cf2, 0xafe1, 0x44c7, 0xa9, 0x95, 0xc6, 0x51, 0x17, 0x71, 0x43, 0x36)
+__CRT_UUID_DECL(ICoreWebView2DownloadStartingEventHandler, 0xefedc989, 0xc396, 0x41ca, 0x83, 0xf7, 0x07, 0xf8, 0x45, 0xa5, 0x57, 0x24)
+__CRT_UUID_DECL(ICoreWebView2BytesReceivedChangedEventHandler, 0x828e8ab6, 0xd94c, 0x4264, 0x9c, 0xef, 0x52, 0x17, 0x17, 0x0d, 0x62, 0x51)
+__CRT_UUID_DECL(ICoreWebView2StateChangedEventHandler, 0x81336594, 0x7ede, 0x4ba9, 0xbf, 0x71, 0xac, 0xf0, 0xa9, 0x5b, 0x58, 0xdd)
 __CRT_UUID_DECL(ICoreWebView2ExecuteScriptCompletedHandler, 0x49511172, 0xcc67, 0x4bca, 0x99, 0x23, 0x13, 0x71, 0x12, 0xf4, 0xc4, 0xcc)
 __CRT_UUID_DECL(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, 0xb99369f3, 0x9b11, 0x47b5, 0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17)
 __CRT_UUID_DECL(ICoreWebView2ClearBrowsingDataCompletedHandler, 0xe9710a06, 0x1d1d, 0x49b2, 0x82, 0x34, 0x22, 0x6f, 0x35, 0x84, 0x6a, 0xe5)

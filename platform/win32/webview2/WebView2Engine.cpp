@@ -1,14 +1,18 @@
 #include "platform/win32/webview2/WebView2Engine.h"
 
+#include "platform/Downloads.h"
 #include "platform/FormCapture.h"
 #include "platform/Forms.h"
 #include "platform/PageDialogs.h"
 #include "platform/WebRequest.h"
 #include "platform/Windows.h"
 #include "platform/win32/webview2/WebView2Host.h"
+#include "platform/win32/webview2/WebView2Start.h"
 
 #include <array>
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -58,6 +62,23 @@ std::optional<TLoadFailure> FailureOf(int status) {
     default:
         return std::nullopt;
     }
+}
+
+IWin32DownloadBox *gDownloadBox = nullptr;
+
+std::function<std::string()> &DownloadsFolderOf() {
+    static std::function<std::string()> folder = WindowsDownloadsFolder;
+    return folder;
+}
+
+std::filesystem::path PathOf(const std::string &utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The last part of a path the runtime suggested: the name the server gave the file.
+std::string FileNameOf(const std::string &path) {
+    const auto slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 TPageDialogBox &DialogBox() {
@@ -227,6 +248,8 @@ public:
         FHost.AddDocumentScript(DocumentScript());
         if (DialogBox())
             FHost.OwnScriptDialogs();
+        if (gDownloadBox)
+            FHost.OwnDownloads();
     }
 
     // What was asked of the engine before its view existed, in order, for the engine that
@@ -469,6 +492,72 @@ private:
         FNoMoreDialogs = question.OfferStop && given.StopMore;
     }
 
+    void DownloadStarting(const TWebView2Download &d, TWebView2DownloadAnswer &answer) override {
+        answer.Cancel = true;
+        IWin32DownloadBox *box = gDownloadBox;
+        if (!box)
+            return;
+        const std::string name = SafeDownloadName(FileNameOf(d.SuggestedPath));
+        const auto size =
+            d.TotalBytes >= 0 ? std::optional<std::uint64_t>(d.TotalBytes) : std::nullopt;
+        const TDownloadText question =
+            DownloadQuestion(ProgramTextScript(), name, size, HostOf(d.Uri));
+        bool agreed = false;
+        auto ask = [&] { agreed = box->Ask(question, static_cast<HWND>(FHost.RootWindow())); };
+        if (Application)
+            Application->SafeCall(ask);
+        else
+            ask();
+        if (!agreed)
+            return;
+        // The folder is made only for a download the player agreed to.
+        const std::string folder = DownloadsFolderOf() ? DownloadsFolderOf()() : std::string();
+        std::error_code error;
+        if (folder.empty() || (std::filesystem::create_directories(PathOf(folder), error), error))
+            return;
+        const std::string file = FreeDownloadName(name, [&](const std::string &candidate) {
+            std::error_code ignored;
+            return std::filesystem::exists(PathOf(folder) / PathOf(candidate), ignored);
+        });
+        answer.Cancel = false;
+        const std::u8string full = (PathOf(folder) / PathOf(file)).u8string();
+        answer.Path.assign(full.begin(), full.end());
+        FDownloads[d.Id] = {file, folder};
+    }
+
+    void DownloadProgress(int id, long long received, long long total) override {
+        const auto it = FDownloads.find(id);
+        if (it == FDownloads.end() || !gDownloadBox)
+            return;
+        const auto size = total >= 0 ? std::optional<std::uint64_t>(total) : std::nullopt;
+        const std::string line = DownloadProgressText(
+            ProgramTextScript(), it->second.first, std::uint64_t(received < 0 ? 0 : received),
+            size);
+        auto tell = [&] { gDownloadBox->Progress(id, line); };
+        if (Application)
+            Application->SafeCall(tell);
+        else
+            tell();
+    }
+
+    void DownloadEnded(int id, bool whole, const std::string &) override {
+        const auto it = FDownloads.find(id);
+        if (it == FDownloads.end())
+            return;
+        const auto [file, folder] = it->second;
+        FDownloads.erase(it);
+        if (!gDownloadBox)
+            return;
+        const TDownloadText notice = whole
+                                         ? DownloadFinishedNotice(ProgramTextScript(), file, folder)
+                                         : DownloadFailedNotice(ProgramTextScript(), file);
+        auto tell = [&] { gDownloadBox->Finished(id, notice, folder); };
+        if (Application)
+            Application->SafeCall(tell);
+        else
+            tell();
+    }
+
     void RaiseLoaded(const std::string &url) {
         Raise([&] {
             FEvents->NavigateComplete(FrameOf(true), url);
@@ -555,6 +644,8 @@ private:
     bool FPageVisible = true;
     bool FShowedLoadError = false;
     bool FKeepsPaceHidden = false;
+    // Downloads under way, by id: the file's name and its folder.
+    std::map<int, std::pair<std::string, std::string>> FDownloads;
     int FDialogs = 0;           // the page's script dialogs so far
     bool FNoMoreDialogs = false; // the player stopped them
     // Last: its view reports into the members above.
@@ -641,6 +732,14 @@ private:
 };
 
 } // namespace
+
+void SetWin32DownloadBox(IWin32DownloadBox *box) {
+    gDownloadBox = box;
+}
+
+void SetWin32DownloadsFolder(std::function<std::string()> folder) {
+    DownloadsFolderOf() = std::move(folder);
+}
 
 void SetWin32PageDialogBox(TPageDialogBox box) {
     DialogBox() = std::move(box);

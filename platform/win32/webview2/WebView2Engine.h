@@ -19,8 +19,11 @@
 // A page's script dialogs are the program's own (its words, the site's host, a choice to stop
 // them from the second on) once a dialog box is installed (SetWin32PageDialogBox); until then
 // the runtime shows its own.
-// Does not yet: the program's own download questions (the runtime shows its own), or keys the
-// view does not offer (plain letters, Backspace: the runtime never goes
+// Downloads are the player's to agree to once a download box is installed
+// (SetWin32DownloadBox): the question with the file's name, size and site; the file saved in
+// the Downloads folder under a free name, never over another; its progress and a notice at its
+// end. Until then, and on runtimes without downloads in their view, the runtime's own window.
+// Does not yet: keys the view does not offer (plain letters, Backspace: the runtime never goes
 // back on Backspace).
 
 #include "platform/PageDialogs.h"
@@ -47,6 +50,22 @@ struct TPageDialogAnswer {
     bool StopMore = false; // the player stopped the page's dialogs
 };
 using TPageDialogBox = std::function<TPageDialogAnswer(const TPageDialogQuestion &)>;
+
+// The program's download questions and notices, shown by the Win32 dialog code.
+class IWin32DownloadBox {
+public:
+    virtual ~IWin32DownloadBox() = default;
+    // The question before a download, modal over owner: true to save.
+    virtual bool Ask(const TDownloadText &question, HWND owner) = 0;
+    // A running download's progress line; id is the one Finished gets at its end.
+    virtual void Progress(int id, const std::string &line) = 0;
+    // The notice at the end; folder is where the file went (for a button that opens it).
+    virtual void Finished(int id, const TDownloadText &notice, const std::string &folder) = 0;
+};
+// Views made after this is set ask the box; with none, the runtime shows its own window.
+void SetWin32DownloadBox(IWin32DownloadBox *box);
+// Where downloads go; the player's Downloads known folder unless a test says otherwise.
+void SetWin32DownloadsFolder(std::function<std::string()> folder);
 
 // The Win32 dialog box the engines show a page's script dialogs in. Views made after this is
 // set show the program's boxes; with none, the runtime's own.

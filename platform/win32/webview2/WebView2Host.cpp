@@ -406,6 +406,9 @@ struct TWebView2Host::TImpl {
     TComPtr<ICoreWebView2> View;
     std::vector<std::wstring> Scripts;
     bool OwnDialogs = false;
+    bool OwnDownloads = false;
+    bool DownloadsRegistered = false;
+    int Downloads = 0;
     RECT Bounds{0, 0, 0, 0};
     bool Visible = true;
     HWND Root = nullptr; // the top-level window watched for moves
@@ -475,6 +478,7 @@ struct TWebView2Host::TImpl {
         if (View)
             Session.ViewGone(View.Get());
         View.Reset();
+        DownloadsRegistered = false;
         if (Controller)
             Controller->Close();
         Controller.Reset();
@@ -501,6 +505,8 @@ struct TWebView2Host::TImpl {
         Controller->put_Bounds(Bounds);
         Controller->put_IsVisible(Visible ? TRUE : FALSE);
         Register();
+        if (OwnDownloads)
+            RegisterDownloads();
         WatchRoot();
         return true;
     }
@@ -685,6 +691,81 @@ struct TWebView2Host::TImpl {
             &token);
     }
 
+    void RegisterDownloads() {
+        TComPtr<ICoreWebView2_4> view;
+        if (DownloadsRegistered || !View || FAILED(View.As(&view)))
+            return; // an older runtime keeps its own download window
+        DownloadsRegistered = true;
+        EventRegistrationToken token{};
+        view->add_DownloadStarting(
+            MakeHandler<ICoreWebView2DownloadStartingEventHandler>(
+                [this, alive = Alive.Watch()](ICoreWebView2 *,
+                                              ICoreWebView2DownloadStartingEventArgs *a) {
+                    if (alive.expired())
+                        return S_OK;
+                    TComPtr<ICoreWebView2DownloadOperation> operation;
+                    if (FAILED(a->get_DownloadOperation(&operation)) || !operation)
+                        return S_OK;
+                    TWebView2Download download;
+                    download.Id = ++Downloads;
+                    TCoText uri, path;
+                    operation->get_Uri(&uri);
+                    a->get_ResultFilePath(&path);
+                    download.Uri = Utf8(uri);
+                    download.SuggestedPath = Utf8(path);
+                    INT64 total = -1;
+                    if (SUCCEEDED(operation->get_TotalBytesToReceive(&total)))
+                        download.TotalBytes = total;
+                    // The question is modal and answered before this returns; the arguments
+                    // are held meanwhile.
+                    TComPtr<ICoreWebView2DownloadStartingEventArgs> held(a);
+                    TWebView2DownloadAnswer answer;
+                    Events->DownloadStarting(download, answer);
+                    if (answer.Cancel || answer.Path.empty()) {
+                        held->put_Cancel(TRUE);
+                        return S_OK;
+                    }
+                    held->put_ResultFilePath(Widen(answer.Path).c_str());
+                    held->put_Handled(TRUE);
+                    Follow(operation.Get(), download.Id, answer.Path);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+    }
+
+    void Follow(ICoreWebView2DownloadOperation *operation, int id, const std::string &path) {
+        EventRegistrationToken token{};
+        auto alive = Alive.Watch();
+        operation->add_BytesReceivedChanged(
+            MakeHandler<ICoreWebView2BytesReceivedChangedEventHandler>(
+                [this, alive, id](ICoreWebView2DownloadOperation *o, IUnknown *) {
+                    if (alive.expired())
+                        return S_OK;
+                    INT64 received = 0, total = -1;
+                    o->get_BytesReceived(&received);
+                    o->get_TotalBytesToReceive(&total);
+                    Events->DownloadProgress(id, received, total);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+        operation->add_StateChanged(
+            MakeHandler<ICoreWebView2StateChangedEventHandler>(
+                [this, alive, id, path](ICoreWebView2DownloadOperation *o, IUnknown *) {
+                    if (alive.expired())
+                        return S_OK;
+                    COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
+                    o->get_State(&state);
+                    if (state != COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS)
+                        Events->DownloadEnded(id, state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED,
+                                              path);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+    }
+
     std::string Source() const {
         if (!View)
             return LastSource;
@@ -716,6 +797,11 @@ void TWebView2Host::OwnScriptDialogs() {
     TComPtr<ICoreWebView2Settings> settings;
     if (FImpl->View && SUCCEEDED(FImpl->View->get_Settings(&settings)) && settings)
         settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+}
+
+void TWebView2Host::OwnDownloads() {
+    FImpl->OwnDownloads = true;
+    FImpl->RegisterDownloads();
 }
 
 bool TWebView2Host::Navigate(const std::string &url) {

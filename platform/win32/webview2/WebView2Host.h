@@ -110,6 +110,18 @@ struct TWebView2DialogAnswer {
     std::string Text; // a prompt's answer
 };
 
+// A download a page starts, and where it goes.
+struct TWebView2Download {
+    int Id = 0;               // the program's number for it, in its progress and end
+    std::string Uri;
+    std::string SuggestedPath; // the runtime's choice of file, whose name the server suggested
+    long long TotalBytes = -1; // -1 when the server did not say
+};
+struct TWebView2DownloadAnswer {
+    bool Cancel = true;
+    std::string Path; // the file to save to, when not cancelled
+};
+
 // The ProcessFailed kinds, by value.
 enum class TWebView2ProcessFailure { BrowserExited = 0, RenderExited = 1, RenderUnresponsive = 2 };
 
@@ -132,6 +144,12 @@ public:
     virtual bool AcceleratorKey(const TWebView2Key &key) = 0;
     // Only after OwnScriptDialogs(): answered before it returns.
     virtual void ScriptDialog(const TWebView2Dialog &dialog, TWebView2DialogAnswer &answer) = 0;
+    // Only after OwnDownloads(): answered before it returns.
+    virtual void DownloadStarting(const TWebView2Download &download,
+                                  TWebView2DownloadAnswer &answer) = 0;
+    virtual void DownloadProgress(int id, long long received, long long total) = 0;
+    // The download has ended: whole in path, or not (interrupted or cancelled).
+    virtual void DownloadEnded(int id, bool whole, const std::string &path) = 0;
 };
 
 class TWebView2Host {
@@ -146,6 +164,9 @@ public:
     void AddDocumentScript(const std::string &script);
     // The page's script dialogs come to the events (ScriptDialog) instead of the runtime's own.
     void OwnScriptDialogs();
+    // The page's downloads come to the events (DownloadStarting and after) instead of the
+    // runtime's own download window. Needs a runtime with downloads in its view (version 4).
+    void OwnDownloads();
 
     // Each false when there is no view (yet) or the view refused.
     bool Navigate(const std::string &url);

@@ -1,7 +1,11 @@
 #include "platform/win32/webview2/WebView2Start.h"
 
 #include "platform/win32/webview2/WebView2Api.h"
+#include "platform/win32/Win32Text.h"
 #include "platform/win32/webview2/WebView2Loader.h"
+
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <memory>
 #include <optional>
@@ -58,4 +62,13 @@ bool ClearWebView2Cache(TWebView2Session &session, unsigned timeoutMs) {
     if (!WaitForWebView2([&cleared] { return cleared->has_value(); }, timeoutMs))
         return false;
     return **cleared;
+}
+
+std::string WindowsDownloadsFolder() {
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &path)) && path)
+        folder = Narrow(path);
+    CoTaskMemFree(path);
+    return folder;
 }

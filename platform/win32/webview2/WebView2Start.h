@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 // The session on the newest runtime the registry names whose engine is on disk, with its data
 // in the channel's folder under the player's local application data, so cookies (and the
@@ -21,3 +22,6 @@ bool WaitForWebView2(const std::function<bool()> &done, unsigned timeoutMs);
 // Clears the session's cached data (TWebView2Session::CacheKinds) and waits for the runtime's
 // answer; true once it has cleared them.
 bool ClearWebView2Cache(TWebView2Session &session, unsigned timeoutMs);
+
+// The player's Downloads known folder (UTF-8); empty if the system does not say.
+std::string WindowsDownloadsFolder();
