@@ -13,9 +13,10 @@
 // closes them; the keyboard focus passed to the page, and the view told when its top-level
 // window moves (so the page's drop-down lists open where the page is); a view whose browser process ended made anew in the same window; clearing the
 // profile's cached data by kind.
+// the page's script dialogs and downloads handed to the events when the program asks for them
+// (the download saved where the events say, its progress and end reported).
 // Does not: map the events onto IWebEngine (WebView2Engine.h does, with platform types), nor
-// show the script dialogs or download questions of the program's own (the runtime's own are
-// shown).
+// show any box itself.
 //
 // Like WebBrowserHost.h, this header holds no windows.h and no platform/ header: COM objects
 // and window handles pass as opaque pointers, so the platform-side engine can include it.
