@@ -31,9 +31,8 @@ TForm1::TForm1(TComponent *Owner, int Channel) : TForm(Owner) {
     GameStarted = false;
     Label1->Hint = VersionHint(TARVESSA_VERSION, ChannelId, WebEngineInUse());
     // The engine may change after start (a runtime that does not start gives way to another).
-    SetWebEngineInUseListener([this] {
-        Label1->Hint = VersionHint(TARVESSA_VERSION, ChannelId, WebEngineInUse());
-    });
+    SetWebEngineInUseListener(
+        [this] { Label1->Hint = VersionHint(TARVESSA_VERSION, ChannelId, WebEngineInUse()); });
     // The error page, the pages' dialogs and the download questions speak as the game window's
     // own boxes do: Traditional Chinese above channel 900.
     WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(ChannelId));

@@ -336,8 +336,7 @@ public:
 class TWin32BrowserPeer final : public TWin32PeerOf<IBrowserPeer> {
 public:
     explicit TWin32BrowserPeer(TWinControl *browser)
-        : TWin32PeerOf(browser, w32::Kind::Blank, false),
-          FEngine(CreateChosenWebEngine(Native())) {
+        : TWin32PeerOf(browser, w32::Kind::Blank, false), FEngine(CreateChosenWebEngine(Native())) {
         FEngine->SetBounds(0, 0, browser->Width(), browser->Height());
     }
     IWebEngine *WebEngine() override { return FEngine.get(); }

@@ -59,8 +59,8 @@ struct TFake {
         Iids.insert(Iids.end(), more);
         using TQuery = HRESULT(STDMETHODCALLTYPE *)(void *, REFIID, void **);
         using TCount = ULONG(STDMETHODCALLTYPE *)(void *);
-        Slots[0] = reinterpret_cast<void *>(static_cast<TQuery>(
-            [](void *self, REFIID iid, void **out) -> HRESULT {
+        Slots[0] = reinterpret_cast<void *>(
+            static_cast<TQuery>([](void *self, REFIID iid, void **out) -> HRESULT {
                 auto *me = static_cast<TFake *>(self);
                 for (const IID &i : me->Iids)
                     if (IsEqualIID(i, iid)) {
@@ -394,11 +394,11 @@ struct TFakeOperation : TFake {
             return S_OK;
         });
         On(&I::add_BytesReceivedChanged,
-           [](void *s, ICoreWebView2BytesReceivedChangedEventHandler *h,
-              EventRegistrationToken *t) -> HRESULT { return Me<TFakeOperation>(s).Bytes.Add(h, t); });
+           [](void *s, ICoreWebView2BytesReceivedChangedEventHandler *h, EventRegistrationToken *t)
+               -> HRESULT { return Me<TFakeOperation>(s).Bytes.Add(h, t); });
         On(&I::add_StateChanged,
-           [](void *s, ICoreWebView2StateChangedEventHandler *h,
-              EventRegistrationToken *t) -> HRESULT { return Me<TFakeOperation>(s).States.Add(h, t); });
+           [](void *s, ICoreWebView2StateChangedEventHandler *h, EventRegistrationToken *t)
+               -> HRESULT { return Me<TFakeOperation>(s).States.Add(h, t); });
     }
 };
 
@@ -497,7 +497,8 @@ struct TFakeWebView2::TImpl {
 
     TImpl();
     ~TImpl();
-    HRESULT MakeController(HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler *h);
+    HRESULT MakeController(HWND parent,
+                           ICoreWebView2CreateCoreWebView2ControllerCompletedHandler *h);
     void AnswerStart(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler *h);
     TFakeView &View(int index) { return *Views.at(std::size_t(index)); }
 };
@@ -575,35 +576,29 @@ struct TFakeView : TFake {
                return S_OK;
            });
         On(&V::add_NavigationStarting,
-           [](void *s, ICoreWebView2NavigationStartingEventHandler *h,
-              EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Starting.Add(h, t); });
+           [](void *s, ICoreWebView2NavigationStartingEventHandler *h, EventRegistrationToken *t)
+               -> HRESULT { return Me<TFakeView>(s).Starting.Add(h, t); });
         On(&V::add_FrameNavigationStarting,
-           [](void *s, ICoreWebView2NavigationStartingEventHandler *h,
-              EventRegistrationToken *t) -> HRESULT {
-               return Me<TFakeView>(s).FrameStarting.Add(h, t);
-           });
+           [](void *s, ICoreWebView2NavigationStartingEventHandler *h, EventRegistrationToken *t)
+               -> HRESULT { return Me<TFakeView>(s).FrameStarting.Add(h, t); });
         On(&V::add_NavigationCompleted,
-           [](void *s, ICoreWebView2NavigationCompletedEventHandler *h,
-              EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Completed.Add(h, t); });
+           [](void *s, ICoreWebView2NavigationCompletedEventHandler *h, EventRegistrationToken *t)
+               -> HRESULT { return Me<TFakeView>(s).Completed.Add(h, t); });
         On(&V::add_FrameNavigationCompleted,
-           [](void *s, ICoreWebView2NavigationCompletedEventHandler *h,
-              EventRegistrationToken *t) -> HRESULT {
-               return Me<TFakeView>(s).FrameCompleted.Add(h, t);
-           });
+           [](void *s, ICoreWebView2NavigationCompletedEventHandler *h, EventRegistrationToken *t)
+               -> HRESULT { return Me<TFakeView>(s).FrameCompleted.Add(h, t); });
         On(&V::add_DocumentTitleChanged,
            [](void *s, ICoreWebView2DocumentTitleChangedEventHandler *h,
               EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Titles.Add(h, t); });
         On(&V::add_ProcessFailed,
-           [](void *s, ICoreWebView2ProcessFailedEventHandler *h,
-              EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Failures.Add(h, t); });
+           [](void *s, ICoreWebView2ProcessFailedEventHandler *h, EventRegistrationToken *t)
+               -> HRESULT { return Me<TFakeView>(s).Failures.Add(h, t); });
         On(&V::add_WebMessageReceived,
-           [](void *s, ICoreWebView2WebMessageReceivedEventHandler *h,
-              EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Messages.Add(h, t); });
+           [](void *s, ICoreWebView2WebMessageReceivedEventHandler *h, EventRegistrationToken *t)
+               -> HRESULT { return Me<TFakeView>(s).Messages.Add(h, t); });
         On(&V::add_NewWindowRequested,
-           [](void *s, ICoreWebView2NewWindowRequestedEventHandler *h,
-              EventRegistrationToken *t) -> HRESULT {
-               return Me<TFakeView>(s).NewWindows.Add(h, t);
-           });
+           [](void *s, ICoreWebView2NewWindowRequestedEventHandler *h, EventRegistrationToken *t)
+               -> HRESULT { return Me<TFakeView>(s).NewWindows.Add(h, t); });
         On(&V::add_WindowCloseRequested,
            [](void *s, ICoreWebView2WindowCloseRequestedEventHandler *h,
               EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Closes.Add(h, t); });
@@ -611,8 +606,8 @@ struct TFakeView : TFake {
            [](void *s, ICoreWebView2ScriptDialogOpeningEventHandler *h,
               EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Dialogs.Add(h, t); });
         On(&ICoreWebView2_4::add_DownloadStarting,
-           [](void *s, ICoreWebView2DownloadStartingEventHandler *h,
-              EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Downloads.Add(h, t); });
+           [](void *s, ICoreWebView2DownloadStartingEventHandler *h, EventRegistrationToken *t)
+               -> HRESULT { return Me<TFakeView>(s).Downloads.Add(h, t); });
         On(&ICoreWebView2_2::NavigateWithWebResourceRequest,
            [](void *s, ICoreWebView2WebResourceRequest *r) -> HRESULT {
                auto *request = static_cast<TFakeRequestObject *>(reinterpret_cast<TFake *>(r));
@@ -655,8 +650,8 @@ TFakeController::TFakeController() {
     });
     On(&C::MoveFocus, [](void *, COREWEBVIEW2_MOVE_FOCUS_REASON) -> HRESULT { return S_OK; });
     On(&C::add_AcceleratorKeyPressed,
-       [](void *s, ICoreWebView2AcceleratorKeyPressedEventHandler *h,
-          EventRegistrationToken *t) -> HRESULT { return Me<TFakeController>(s).View->Keys.Add(h, t); });
+       [](void *s, ICoreWebView2AcceleratorKeyPressedEventHandler *h, EventRegistrationToken *t)
+           -> HRESULT { return Me<TFakeController>(s).View->Keys.Add(h, t); });
 }
 
 struct TFakeEnvironment : TFake {
@@ -664,10 +659,8 @@ struct TFakeEnvironment : TFake {
         Runtime = runtime;
         Make<ICoreWebView2Environment2>({__uuidof(ICoreWebView2Environment)});
         On(&ICoreWebView2Environment::CreateCoreWebView2Controller,
-           [](void *s, HWND parent,
-              ICoreWebView2CreateCoreWebView2ControllerCompletedHandler *h) -> HRESULT {
-               return static_cast<TFake *>(s)->Runtime->MakeController(parent, h);
-           });
+           [](void *s, HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler *h)
+               -> HRESULT { return static_cast<TFake *>(s)->Runtime->MakeController(parent, h); });
         On(&ICoreWebView2Environment2::CreateWebResourceRequest,
            [](void *s, LPCWSTR uri, LPCWSTR method, IStream *body, LPCWSTR headers,
               ICoreWebView2WebResourceRequest **out) -> HRESULT {
@@ -704,8 +697,9 @@ TFakeWebView2::TImpl::~TImpl() {
         h->Release();
 }
 
-HRESULT TFakeWebView2::TImpl::MakeController(
-    HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler *h) {
+HRESULT
+TFakeWebView2::TImpl::MakeController(HWND parent,
+                                     ICoreWebView2CreateCoreWebView2ControllerCompletedHandler *h) {
     if (Mode == TStart::NoControllers) {
         h->Invoke(E_FAIL, nullptr);
         return S_OK;
@@ -734,7 +728,8 @@ TWebView2Session::TStart TFakeWebView2::Starter(TStart mode) {
         ++impl->StartCount;
         if (impl->Mode == TStart::Refuses)
             return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
-        auto *h = static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler *>(handler);
+        auto *h =
+            static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler *>(handler);
         if (impl->Hold) {
             h->AddRef();
             impl->Held.push_back(h);
@@ -799,8 +794,8 @@ bool TFakeWebView2::NavigationStarting(int index, unsigned long long id, const s
     return args.Cancel;
 }
 
-void TFakeWebView2::NavigationCompleted(int index, unsigned long long id, bool success,
-                                        int status, bool top, const std::string &source) {
+void TFakeWebView2::NavigationCompleted(int index, unsigned long long id, bool success, int status,
+                                        bool top, const std::string &source) {
     TFakeView &view = FImpl->View(index);
     if (!source.empty())
         view.Source = source;

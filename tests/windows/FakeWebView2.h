@@ -20,11 +20,11 @@ struct TFakeRequest {
 
 // What the program did to one view (and its controller).
 struct TFakeViewLog {
-    void *Parent = nullptr;                  // the window the controller was made in
-    std::vector<std::string> Navigated;      // Navigate
-    std::vector<std::string> Strings;        // NavigateToString
-    std::vector<TFakeRequest> Requests;      // NavigateWithWebResourceRequest
-    std::vector<std::string> Scripts;        // ExecuteScript
+    void *Parent = nullptr;                   // the window the controller was made in
+    std::vector<std::string> Navigated;       // Navigate
+    std::vector<std::string> Strings;         // NavigateToString
+    std::vector<TFakeRequest> Requests;       // NavigateWithWebResourceRequest
+    std::vector<std::string> Scripts;         // ExecuteScript
     std::vector<std::string> DocumentScripts; // AddScriptToExecuteOnDocumentCreated
     int Stops = 0, Reloads = 0;
     bool ContextMenus = true, DevTools = true, DefaultDialogs = true;
@@ -36,19 +36,19 @@ struct TFakeViewLog {
 // What the program answered to a page's request for a new window.
 struct TFakeNewWindow {
     bool Handled = false;
-    int View = -1;            // the index of the view handed to the page, -1 for none
+    int View = -1; // the index of the view handed to the page, -1 for none
     bool DeferralDone = false;
-    std::string Title;        // of the window the view was made in
+    std::string Title;         // of the window the view was made in
     int Width = 0, Height = 0; // that window's client size
 };
 
 class TFakeWebView2 {
 public:
     enum class TStart {
-        Answers,          // the environment comes, and controllers are made
-        Refuses,          // the start itself fails (no engine library, no export)
-        FailsLater,       // the start is accepted, the environment then fails
-        NoControllers,    // the environment comes, but every controller fails
+        Answers,       // the environment comes, and controllers are made
+        Refuses,       // the start itself fails (no engine library, no export)
+        FailsLater,    // the start is accepted, the environment then fails
+        NoControllers, // the environment comes, but every controller fails
     };
 
     TFakeWebView2();

@@ -5,13 +5,13 @@
 // ended, the windows pages open, the cache cleaning, the error page, and the system control
 // taking over when the runtime does not start.
 
+#include "platform/win32/webview2/WebView2Engine.h"
 #include "cleaner/CacheRules.h"
 #include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
 #include "platform/Forms.h"
 #include "platform/WebEngine.h"
-#include "platform/win32/webview2/WebView2Engine.h"
 #include "platform/win32/webview2/WebView2Start.h"
 #include "platform/win32/webview2/WebView2UrlCache.h"
 #include "tests/unit/FakeBackend.h"
@@ -35,11 +35,11 @@ TWebRequest Request(const std::string &url) {
 }
 
 // The runtime's values used below.
-constexpr int kKeyDown = 0, kSystemKeyDown = 2;             // COREWEBVIEW2_KEY_EVENT_KIND
-constexpr int kBrowserExited = 0, kRenderExited = 1;         // COREWEBVIEW2_PROCESS_FAILED_KIND
+constexpr int kKeyDown = 0, kSystemKeyDown = 2;               // COREWEBVIEW2_KEY_EVENT_KIND
+constexpr int kBrowserExited = 0, kRenderExited = 1;          // COREWEBVIEW2_PROCESS_FAILED_KIND
 constexpr int kNameNotResolved = 13, kOperationCanceled = 14; // COREWEBVIEW2_WEB_ERROR_STATUS
-constexpr int kDiskCache = 1 << 8, kCacheStorage = 1 << 4, kCookies = 1 << 6,
-              kAllSite = 1 << 7, kAllProfile = 1 << 14;     // COREWEBVIEW2_BROWSING_DATA_KINDS
+constexpr int kDiskCache = 1 << 8, kCacheStorage = 1 << 4, kCookies = 1 << 6, kAllSite = 1 << 7,
+              kAllProfile = 1 << 14; // COREWEBVIEW2_BROWSING_DATA_KINDS
 
 // An engine that stands for the system control: it records what it is asked.
 class RecordingEngine : public IWin32WebEngine {
@@ -140,9 +140,10 @@ TEST(WebView2EngineTest, HandOffCancelsTheLoginNavigationAndReplaysItsPostInTheG
     Rig rig;
     rig.Windows();
     // The login form reports itself just before its navigation starts.
-    rig.Runtime.WebMessage(0, R"({"kind":"form","action":"client://loadgame|http://game.example/)"
-                              R"(enter?s=1","method":"POST","enctype":)"
-                              R"("application/x-www-form-urlencoded","body":"user=%E7%8E%A9&t=42"})");
+    rig.Runtime.WebMessage(0,
+                           R"({"kind":"form","action":"client://loadgame|http://game.example/)"
+                           R"(enter?s=1","method":"POST","enctype":)"
+                           R"("application/x-www-form-urlencoded","body":"user=%E7%8E%A9&t=42"})");
     const bool cancelled = rig.Runtime.NavigationStarting(
         0, 11, "client://loadgame|http://game.example/enter?s=1",
         "Referer: http://login.example/\r\nAccept-Language: zh-CN\r\n");
@@ -153,8 +154,7 @@ TEST(WebView2EngineTest, HandOffCancelsTheLoginNavigationAndReplaysItsPostInTheG
     EXPECT_EQ(r.Method, "POST");
     EXPECT_EQ(r.Body, "user=%E7%8E%A9&t=42");
     EXPECT_NE(r.Headers.find("Referer: http://login.example/"), std::string::npos);
-    EXPECT_NE(r.Headers.find("Content-Type: application/x-www-form-urlencoded"),
-              std::string::npos);
+    EXPECT_NE(r.Headers.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
     EXPECT_NE(r.Headers.back(), '\n'); // the runtime takes the text without the last line end
     EXPECT_TRUE(Form2->Visible());
     EXPECT_FALSE(Form1->Visible());
@@ -182,9 +182,9 @@ struct KeyRow {
     int kind;
     unsigned key;
     bool ctrl;
-    bool taken;       // the page never sees it
-    int navigations;  // the game page asked for again
-    bool hidden;      // the game window went to the tray
+    bool taken;      // the page never sees it
+    int navigations; // the game page asked for again
+    bool hidden;     // the game window went to the tray
 };
 
 TEST(WebView2EngineTest, KeysTheViewOffersReachTheGameWindowsHook) {
@@ -288,8 +288,7 @@ TEST(WebView2EngineTest, APagesNewWindowIsAPortalWindowOfTheSameEnvironment) {
         };
         rig.Windows();
         const TFakeNewWindow w = rig.Runtime.NewWindowRequested(0, "http://forum.example/",
-                                                                row.hasSize, row.width,
-                                                                row.height);
+                                                                row.hasSize, row.width, row.height);
         EXPECT_TRUE(w.Handled);
         EXPECT_TRUE(w.DeferralDone);
         ASSERT_EQ(w.View, 2); // made by the same environment, so it shares the cookies
@@ -424,8 +423,8 @@ TEST(WebView2EngineTest, DownloadsGoWhereThePlayerAgreesUnderAFreeName) {
     EXPECT_EQ(fs::path(box.Folder), folder);
 
     // One that breaks off gets the failure notice.
-    const auto broken = rig.Runtime.DownloadStarting(1, "http://files.example/a.zip",
-                                                     "C:\\t\\a.zip");
+    const auto broken =
+        rig.Runtime.DownloadStarting(1, "http://files.example/a.zip", "C:\\t\\a.zip");
     EXPECT_FALSE(broken.Cancelled);
     rig.Runtime.DownloadState(1); // interrupted
     ASSERT_EQ(box.Notices.size(), 2u);
@@ -463,8 +462,8 @@ TEST(WebView2EngineTest, WhenTheRuntimeDoesNotWorkTheSystemControlGetsEverything
         engine->Navigate(post);
         if (row.held)
             rig.Runtime.Answer();
-        EXPECT_EQ(rig.FallbackLog, (std::vector<std::string>{"GET about:blank",
-                                                              "POST http://game.example/enter"}));
+        EXPECT_EQ(rig.FallbackLog,
+                  (std::vector<std::string>{"GET about:blank", "POST http://game.example/enter"}));
         EXPECT_EQ(told, 1);
         EXPECT_TRUE(rig.Session->Failed());
         engine->Navigate(Request("http://after.example/"));

@@ -119,7 +119,8 @@ std::string DocumentScript() {
     return std::string("(function(){try{if(!window.webkit&&window.chrome&&window.chrome.webview)"
                        "window.webkit={messageHandlers:{") +
            kFrameScriptChannel +
-           ":{postMessage:function(m){window.chrome.webview.postMessage(m);}}}};}catch(e){}})();\n" +
+           ":{postMessage:function(m){window.chrome.webview.postMessage(m);}}}};}catch(e){}})();"
+           "\n" +
            std::string(FrameScript().data());
 }
 
@@ -129,8 +130,8 @@ std::vector<std::pair<std::string, std::string>> StringFields(const std::string 
     std::vector<std::pair<std::string, std::string>> fields;
     std::size_t at = 0;
     auto skip = [&] {
-        while (at < json.size() && (json[at] == ' ' || json[at] == '\t' || json[at] == '\n' ||
-                                    json[at] == '\r'))
+        while (at < json.size() &&
+               (json[at] == ' ' || json[at] == '\t' || json[at] == '\n' || json[at] == '\r'))
             ++at;
     };
     auto hex = [&](std::size_t from, unsigned &value) {
@@ -182,19 +183,29 @@ std::vector<std::pair<std::string, std::string>> StringFields(const std::string 
                 return false;
             c = json[at++];
             switch (c) {
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 unsigned code = 0;
                 if (!hex(at, code))
                     return false;
                 at += 4;
                 // A pair of surrogates is one character.
-                if (code >= 0xD800 && code < 0xDC00 && at + 6 <= json.size() &&
-                    json[at] == '\\' && json[at + 1] == 'u') {
+                if (code >= 0xD800 && code < 0xDC00 && at + 6 <= json.size() && json[at] == '\\' &&
+                    json[at + 1] == 'u') {
                     unsigned low = 0;
                     if (hex(at + 2, low) && low >= 0xDC00 && low < 0xE000) {
                         code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
@@ -206,7 +217,9 @@ std::vector<std::pair<std::string, std::string>> StringFields(const std::string 
                 put(out, code);
                 break;
             }
-            default: out += c; break; // \" \\ \/
+            default:
+                out += c;
+                break; // \" \\ \/
             }
         }
         if (at >= json.size())
@@ -413,8 +426,8 @@ private:
         }
     }
 
-    void NavigationCompleted(unsigned long long id, const std::string &url, bool top,
-                             bool success, int status) override {
+    void NavigationCompleted(unsigned long long id, const std::string &url, bool top, bool success,
+                             int status) override {
         for (auto it = FCancelled.begin(); it != FCancelled.end(); ++it)
             if (*it == id) {
                 FCancelled.erase(it);
@@ -466,14 +479,14 @@ private:
         const TScriptDialogKind kind = DialogKindOf(dialog.Kind);
         if (FNoMoreDialogs) {
             // Questions are answered "cancel", except that the player may always leave.
-            answer.Accepted = kind == TScriptDialogKind::Alert ||
-                              kind == TScriptDialogKind::BeforeUnload;
+            answer.Accepted =
+                kind == TScriptDialogKind::Alert || kind == TScriptDialogKind::BeforeUnload;
             return;
         }
         TPageDialogQuestion question;
         question.Kind = kind;
-        question.Text = ScriptDialogText(kind, ProgramTextScript(), HostOf(dialog.Uri),
-                                         dialog.Message);
+        question.Text =
+            ScriptDialogText(kind, ProgramTextScript(), HostOf(dialog.Uri), dialog.Message);
         question.DefaultText = dialog.DefaultText;
         // A page's first dialog is rarely a nuisance; from its second on, it may be stopped.
         question.OfferStop = ++FDialogs > 1;
@@ -530,9 +543,9 @@ private:
         if (it == FDownloads.end() || !gDownloadBox)
             return;
         const auto size = total >= 0 ? std::optional<std::uint64_t>(total) : std::nullopt;
-        const std::string line = DownloadProgressText(
-            ProgramTextScript(), it->second.first, std::uint64_t(received < 0 ? 0 : received),
-            size);
+        const std::string line =
+            DownloadProgressText(ProgramTextScript(), it->second.first,
+                                 std::uint64_t(received < 0 ? 0 : received), size);
         auto tell = [&] { gDownloadBox->Progress(id, line); };
         if (Application)
             Application->SafeCall(tell);
@@ -606,9 +619,9 @@ private:
         // Frames report their own loads to engines that cannot see them; this one sees them
         // through the view's frame events, so only forms count here.
         if (field("kind") == "form")
-            FPendingForm.Reported({field("action"), field("method"), field("enctype"),
-                                   field("body")},
-                                  std::chrono::steady_clock::now());
+            FPendingForm.Reported(
+                {field("action"), field("method"), field("enctype"), field("body")},
+                std::chrono::steady_clock::now());
     }
 
     bool AcceleratorKey(const TWebView2Key &key) override {
@@ -624,7 +637,9 @@ private:
         return handled || IsHistoryKey(key.Message, key.VirtualKey);
     }
 
-    TWebFrame FrameOf(bool top) const { return top ? TWebFrame{this, true} : TWebFrame{nullptr, false}; }
+    TWebFrame FrameOf(bool top) const {
+        return top ? TWebFrame{this, true} : TWebFrame{nullptr, false};
+    }
 
     TUnavailable FUnavailable;
     IWebEngineEvents *FEvents = nullptr;
@@ -646,7 +661,7 @@ private:
     bool FKeepsPaceHidden = false;
     // Downloads under way, by id: the file's name and its folder.
     std::map<int, std::pair<std::string, std::string>> FDownloads;
-    int FDialogs = 0;           // the page's script dialogs so far
+    int FDialogs = 0;            // the page's script dialogs so far
     bool FNoMoreDialogs = false; // the player stopped them
     // Last: its view reports into the members above.
     TWebView2Host FHost;

@@ -39,7 +39,7 @@ class TWebView2Session;
 // box returns.
 struct TPageDialogQuestion {
     TScriptDialogKind Kind = TScriptDialogKind::Alert;
-    TScriptDialogText Text; // in the program's words, the site's host in the text
+    TScriptDialogText Text;  // in the program's words, the site's host in the text
     std::string DefaultText; // a prompt's first answer
     bool OfferStop = false;  // the choice to stop the page's dialogs (from its second on)
     HWND Owner = nullptr;

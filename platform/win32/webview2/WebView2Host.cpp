@@ -25,8 +25,7 @@ std::string HeaderText(ICoreWebView2HttpRequestHeaders *headers) {
         return text;
     BOOL has = FALSE;
     // A runaway iterator must not hang the program.
-    for (int guard = 0; guard < 1000 && SUCCEEDED(it->get_HasCurrentHeader(&has)) && has;
-         ++guard) {
+    for (int guard = 0; guard < 1000 && SUCCEEDED(it->get_HasCurrentHeader(&has)) && has; ++guard) {
         TCoText name, value;
         if (SUCCEEDED(it->GetCurrentHeader(&name, &value)))
             text += Utf8(name) + ": " + Utf8(value) + "\r\n";
@@ -154,13 +153,12 @@ void TWebView2Session::ClearCache(std::function<void(bool)> done) {
     TComPtr<ICoreWebView2Profile> profile;
     TComPtr<ICoreWebView2Profile2> clearing;
     if (FImpl->Views.empty() || FAILED(FImpl->Views.front()->QueryInterface(IID_PPV_ARGS(&view))) ||
-        FAILED(view->get_Profile(&profile)) || !profile ||
-        FAILED(profile.As(&clearing))) {
+        FAILED(view->get_Profile(&profile)) || !profile || FAILED(profile.As(&clearing))) {
         done(false);
         return;
     }
-    auto handler = MakeHandler<ICoreWebView2ClearBrowsingDataCompletedHandler>(
-        [done](HRESULT result) {
+    auto handler =
+        MakeHandler<ICoreWebView2ClearBrowsingDataCompletedHandler>([done](HRESULT result) {
             done(SUCCEEDED(result));
             return S_OK;
         });
@@ -259,9 +257,9 @@ private:
         AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
         const int x = b.Placed ? r.left : CW_USEDEFAULT;
         const int y = b.Placed ? r.top : CW_USEDEFAULT;
-        FWindow = CreateWindowExW(0, kPopupClass, L"", WS_OVERLAPPEDWINDOW, x, y,
-                                  r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), this);
+        FWindow =
+            CreateWindowExW(0, kPopupClass, L"", WS_OVERLAPPEDWINDOW, x, y, r.right - r.left,
+                            r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
         if (!FWindow)
             return false;
         ShowWindow(FWindow, SW_SHOWNORMAL);
@@ -511,9 +509,8 @@ struct TWebView2Host::TImpl {
         return true;
     }
 
-    template <class I, class F> void On(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(
-                                            I *, EventRegistrationToken *),
-                                        F &&f) {
+    template <class I, class F>
+    void On(HRESULT (STDMETHODCALLTYPE ICoreWebView2::*add)(I *, EventRegistrationToken *), F &&f) {
         EventRegistrationToken token{};
         (View.Get()->*add)(MakeHandler<I>(std::forward<F>(f)).Get(), &token);
     }
@@ -521,32 +518,33 @@ struct TWebView2Host::TImpl {
     void Register() {
         auto alive = Alive.Watch();
         auto starting = [this, alive](bool top) {
-            return [this, alive, top](ICoreWebView2 *, ICoreWebView2NavigationStartingEventArgs *a) {
-                if (alive.expired())
+            return
+                [this, alive, top](ICoreWebView2 *, ICoreWebView2NavigationStartingEventArgs *a) {
+                    if (alive.expired())
+                        return S_OK;
+                    TWebView2Navigation n;
+                    TCoText uri;
+                    a->get_Uri(&uri);
+                    n.Url = Utf8(uri);
+                    n.TopLevel = top;
+                    BOOL redirected = FALSE;
+                    a->get_IsRedirected(&redirected);
+                    n.Redirected = redirected;
+                    TComPtr<ICoreWebView2HttpRequestHeaders> headers;
+                    if (SUCCEEDED(a->get_RequestHeaders(&headers)))
+                        n.Headers = HeaderText(headers.Get());
+                    a->get_NavigationId(&n.Id);
+                    // A frame's navigation may never report its end (its page went first); the
+                    // list is not let grow without bound.
+                    if (Under.size() > 256)
+                        Under.clear();
+                    Under[n.Id] = {n.Url, top};
+                    bool cancel = false;
+                    Events->NavigationStarting(n, cancel);
+                    if (cancel)
+                        a->put_Cancel(TRUE);
                     return S_OK;
-                TWebView2Navigation n;
-                TCoText uri;
-                a->get_Uri(&uri);
-                n.Url = Utf8(uri);
-                n.TopLevel = top;
-                BOOL redirected = FALSE;
-                a->get_IsRedirected(&redirected);
-                n.Redirected = redirected;
-                TComPtr<ICoreWebView2HttpRequestHeaders> headers;
-                if (SUCCEEDED(a->get_RequestHeaders(&headers)))
-                    n.Headers = HeaderText(headers.Get());
-                a->get_NavigationId(&n.Id);
-                // A frame's navigation may never report its end (its page went first); the
-                // list is not let grow without bound.
-                if (Under.size() > 256)
-                    Under.clear();
-                Under[n.Id] = {n.Url, top};
-                bool cancel = false;
-                Events->NavigationStarting(n, cancel);
-                if (cancel)
-                    a->put_Cancel(TRUE);
-                return S_OK;
-            };
+                };
         };
         auto completed = [this, alive](bool top) {
             return [this, alive, top](ICoreWebView2 *view,
@@ -581,14 +579,15 @@ struct TWebView2Host::TImpl {
         On(&ICoreWebView2::add_FrameNavigationStarting, starting(false));
         On(&ICoreWebView2::add_NavigationCompleted, completed(true));
         On(&ICoreWebView2::add_FrameNavigationCompleted, completed(false));
-        On(&ICoreWebView2::add_DocumentTitleChanged, [this, alive](ICoreWebView2 *view, IUnknown *) {
-            if (alive.expired())
-                return S_OK;
-            TCoText title;
-            view->get_DocumentTitle(&title);
-            Events->TitleChanged(Utf8(title));
-            return S_OK;
-        });
+        On(&ICoreWebView2::add_DocumentTitleChanged,
+           [this, alive](ICoreWebView2 *view, IUnknown *) {
+               if (alive.expired())
+                   return S_OK;
+               TCoText title;
+               view->get_DocumentTitle(&title);
+               Events->TitleChanged(Utf8(title));
+               return S_OK;
+           });
         On(&ICoreWebView2::add_ProcessFailed,
            [this, alive](ICoreWebView2 *, ICoreWebView2ProcessFailedEventArgs *a) {
                if (alive.expired())
@@ -776,8 +775,7 @@ struct TWebView2Host::TImpl {
     }
 };
 
-TWebView2Host::TWebView2Host(void *parent, TWebView2Session &session,
-                             IWebView2HostEvents *events)
+TWebView2Host::TWebView2Host(void *parent, TWebView2Session &session, IWebView2HostEvents *events)
     : FImpl(std::make_unique<TImpl>(static_cast<HWND>(parent), session, events)) {
     FImpl->Start();
 }
@@ -815,8 +813,8 @@ bool TWebView2Host::NavigateToString(const std::string &html) {
 bool TWebView2Host::NavigateRequest(const TWebRequest &r) {
     TComPtr<ICoreWebView2Environment2> environment;
     TComPtr<ICoreWebView2_2> view;
-    if (!FImpl->View || !FImpl->Environment ||
-        FAILED(FImpl->Environment.As(&environment)) || FAILED(FImpl->View.As(&view)))
+    if (!FImpl->View || !FImpl->Environment || FAILED(FImpl->Environment.As(&environment)) ||
+        FAILED(FImpl->View.As(&view)))
         return false;
     TComPtr<IStream> body;
     if (!r.PostData.empty())

@@ -11,12 +11,11 @@
 // windows that pages ask for, opened as plain top-level windows of the same environment (so
 // sharing the login), sized as the engine decides, titled by their page, closed when the page
 // closes them; the keyboard focus passed to the page, and the view told when its top-level
-// window moves (so the page's drop-down lists open where the page is); a view whose browser process ended made anew in the same window; clearing the
-// profile's cached data by kind.
-// the page's script dialogs and downloads handed to the events when the program asks for them
-// (the download saved where the events say, its progress and end reported).
-// Does not: map the events onto IWebEngine (WebView2Engine.h does, with platform types), nor
-// show any box itself.
+// window moves (so the page's drop-down lists open where the page is); a view whose browser process
+// ended made anew in the same window; clearing the profile's cached data by kind. the page's script
+// dialogs and downloads handed to the events when the program asks for them (the download saved
+// where the events say, its progress and end reported). Does not: map the events onto IWebEngine
+// (WebView2Engine.h does, with platform types), nor show any box itself.
 //
 // Like WebBrowserHost.h, this header holds no windows.h and no platform/ header: COM objects
 // and window handles pass as opaque pointers, so the platform-side engine can include it.
@@ -113,7 +112,7 @@ struct TWebView2DialogAnswer {
 
 // A download a page starts, and where it goes.
 struct TWebView2Download {
-    int Id = 0;               // the program's number for it, in its progress and end
+    int Id = 0; // the program's number for it, in its progress and end
     std::string Uri;
     std::string SuggestedPath; // the runtime's choice of file, whose name the server suggested
     long long TotalBytes = -1; // -1 when the server did not say

@@ -1,7 +1,7 @@
 #include "platform/win32/webview2/WebView2Start.h"
 
-#include "platform/win32/webview2/WebView2Api.h"
 #include "platform/win32/Win32Text.h"
+#include "platform/win32/webview2/WebView2Api.h"
 #include "platform/win32/webview2/WebView2Loader.h"
 
 #include <knownfolders.h>
@@ -23,8 +23,7 @@ std::unique_ptr<TWebView2Session> MakeWebView2Session(int channel) {
         [runtime, data](void *handler) -> long {
             return StartWebView2Environment(
                 runtime, data, nullptr,
-                static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler *>(
-                    handler));
+                static_cast<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler *>(handler));
         },
         DescribeWebEngine(choice));
 }

@@ -39,8 +39,7 @@ BOOL TWebView2UrlCache::Deliver(int &next, INTERNET_CACHE_ENTRY_INFOA *entry, DW
 }
 
 HANDLE TWebView2UrlCache::FindFirstUrlCacheEntryA(const char *searchPattern,
-                                                  INTERNET_CACHE_ENTRY_INFOA *entry,
-                                                  DWORD *size) {
+                                                  INTERNET_CACHE_ENTRY_INFOA *entry, DWORD *size) {
     if (searchPattern) {
         FLastError = ERROR_FILE_NOT_FOUND;
         return nullptr;
