@@ -137,29 +137,46 @@ TEST(WebView2EngineTest, ViewsHaveNoContextMenuAndRunTheFrameScriptOverTheirOwnC
 }
 
 TEST(WebView2EngineTest, HandOffCancelsTheLoginNavigationAndReplaysItsPostInTheGameWindow) {
-    Rig rig;
-    rig.Windows();
-    // The login form reports itself just before its navigation starts.
-    rig.Runtime.WebMessage(0,
-                           R"({"kind":"form","action":"client://loadgame|http://game.example/)"
-                           R"(enter?s=1","method":"POST","enctype":)"
-                           R"("application/x-www-form-urlencoded","body":"user=%E7%8E%A9&t=42"})");
-    const bool cancelled = rig.Runtime.NavigationStarting(
-        0, 11, "client://loadgame|http://game.example/enter?s=1",
-        "Referer: http://login.example/\r\nAccept-Language: zh-CN\r\n");
-    EXPECT_TRUE(cancelled);
-    ASSERT_EQ(rig.Runtime.Log(1).Requests.size(), 1u);
-    const TFakeRequest &r = rig.Runtime.Log(1).Requests[0];
-    EXPECT_EQ(r.Uri, "http://game.example/enter?s=1");
-    EXPECT_EQ(r.Method, "POST");
-    EXPECT_EQ(r.Body, "user=%E7%8E%A9&t=42");
-    EXPECT_NE(r.Headers.find("Referer: http://login.example/"), std::string::npos);
-    EXPECT_NE(r.Headers.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
-    EXPECT_NE(r.Headers.back(), '\n'); // the runtime takes the text without the last line end
-    EXPECT_TRUE(Form2->Visible());
-    EXPECT_FALSE(Form1->Visible());
-    // The cancelled navigation's completion reports nothing.
-    rig.Runtime.NavigationCompleted(0, 11, false, kOperationCanceled);
+    struct Row {
+        const char *name;
+        const char *enctype;
+        const char *reportedBody; // as the frame script's JSON carries it
+        const char *body;         // as the game's server must receive it
+    } rows[] = {
+        {"urlencoded", "application/x-www-form-urlencoded", "user=%E7%8E%A9&t=42",
+         "user=%E7%8E%A9&t=42"},
+        {"text/plain with quotes, line ends and escapes", "text/plain",
+         R"(name=\"a\\b\"\r\nnick=\u73a9\u5bb6 \ud83d\ude00\r\n)",
+         "name=\"a\\b\"\r\nnick=\xe7\x8e\xa9\xe5\xae\xb6 \xf0\x9f\x98\x80\r\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.Windows();
+        // The login form reports itself just before its navigation starts.
+        rig.Runtime.WebMessage(0, std::string(R"({"kind":"form","action":"client://loadgame|)") +
+                                      R"(http://game.example/enter?s=1","method":"POST",)" +
+                                      R"("enctype":")" + row.enctype + R"(","body":")" +
+                                      row.reportedBody + R"("})");
+        const bool cancelled = rig.Runtime.NavigationStarting(
+            0, 11, "client://loadgame|http://game.example/enter?s=1",
+            "Referer: http://login.example/\r\nAccept-Language: zh-CN\r\n");
+        EXPECT_TRUE(cancelled);
+        ASSERT_EQ(rig.Runtime.Log(1).Requests.size(), 1u);
+        const TFakeRequest &r = rig.Runtime.Log(1).Requests[0];
+        EXPECT_EQ(r.Uri, "http://game.example/enter?s=1");
+        EXPECT_EQ(r.Method, "POST");
+        EXPECT_EQ(r.Body, row.body);
+        EXPECT_NE(r.Headers.find("Referer: http://login.example/"), std::string::npos);
+        EXPECT_NE(r.Headers.find(std::string("Content-Type: ") + row.enctype), std::string::npos);
+        EXPECT_NE(r.Headers.back(), '\n'); // the runtime takes the text without the last line end
+        EXPECT_TRUE(Form2->Visible());
+        EXPECT_FALSE(Form1->Visible());
+        // The cancelled navigation's end is no page of the launcher's: nothing is dressed.
+        const std::size_t scripts = rig.Runtime.Log(0).Scripts.size();
+        rig.Runtime.NavigationCompleted(0, 11, false, kOperationCanceled);
+        EXPECT_EQ(rig.Runtime.Log(0).Scripts.size(), scripts);
+    }
 }
 
 TEST(WebView2EngineTest, RequestsMadeBeforeTheViewExistsGoOnceItDoes) {
