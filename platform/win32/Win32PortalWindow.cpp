@@ -2,6 +2,7 @@
 
 #include "platform/PageDialogs.h"
 #include "platform/win32/PortalFrame.h"
+#include "platform/win32/Win32PageDialogs.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32Gui.h"
 
@@ -41,8 +42,10 @@ public:
     // IWebBrowserHostEvents
     void BeforeNavigate2(const TBrowserNavigation &, bool &) override {}
     void NavigateComplete2(const std::string &, bool topLevel) override {
-        if (topLevel)
-            ShowNow();
+        if (!topLevel)
+            return;
+        FDialogs.PageChanged();
+        ShowNow();
     }
     void DocumentComplete(const std::string &, bool topLevel) override {
         if (topLevel)
@@ -76,6 +79,19 @@ public:
     void VisibleRequest(bool visible) override {
         if (visible)
             ShowNow();
+    }
+    bool ScriptMessage(TBrowserMessageKind kind, const std::string &text, bool &accepted) override {
+        ShowNow();
+        accepted = FDialogs.Message(FFrame,
+                                    kind == TBrowserMessageKind::Alert ? TScriptDialogKind::Alert
+                                                                       : TScriptDialogKind::Confirm,
+                                    FHost->LocationURL(), text);
+        return true;
+    }
+    std::optional<std::string> ScriptPrompt(const std::string &message,
+                                            const std::string &initial) override {
+        ShowNow();
+        return FDialogs.Prompt(FFrame, FHost->LocationURL(), message, initial);
     }
     // The control is inside its own call: the window goes once the loop is back.
     void WindowClosing(bool &cancel) override {
@@ -131,6 +147,7 @@ private:
     void *FFrame = nullptr;
     std::unique_ptr<TWebBrowserHost> FHost;
     TPopupRequest FAsked;
+    TWin32PageDialogs FDialogs;
     int FDesktopLeft = 0, FDesktopTop = 0;
 };
 

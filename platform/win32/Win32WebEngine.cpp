@@ -2,6 +2,7 @@
 
 #include "platform/Forms.h"
 #include "platform/win32/WebBrowserHost.h"
+#include "platform/win32/Win32PageDialogs.h"
 #include "platform/win32/Win32PortalWindow.h"
 
 #include <optional>
@@ -101,6 +102,8 @@ public:
     void NavigateComplete2(const std::string &url, bool topLevel) override {
         if (IsOwnBlank(url, topLevel))
             return;
+        if (topLevel)
+            FDialogs.PageChanged();
         Raise([&] { FEvents->NavigateComplete(FrameOf(topLevel), url); });
     }
     void DocumentComplete(const std::string &url, bool topLevel) override {
@@ -145,6 +148,18 @@ public:
         FShowedLoadError = false;
         Raise([&] { FEvents->LoadFailed(url, *failure); });
         cancel = std::exchange(FShowedLoadError, false);
+    }
+    // The page's script dialogs are the program's, over the window that shows the page.
+    bool ScriptMessage(TBrowserMessageKind kind, const std::string &text, bool &accepted) override {
+        accepted = FDialogs.Message(FHost.Window(),
+                                    kind == TBrowserMessageKind::Alert ? TScriptDialogKind::Alert
+                                                                       : TScriptDialogKind::Confirm,
+                                    FHost.LocationURL(), text);
+        return true;
+    }
+    std::optional<std::string> ScriptPrompt(const std::string &message,
+                                            const std::string &initial) override {
+        return FDialogs.Prompt(FHost.Window(), FHost.LocationURL(), message, initial);
     }
     // A page's new window is a portal window of the program's; where none can be made, the
     // control opens its own.
@@ -215,6 +230,7 @@ private:
     bool FPageVisible = true;
     bool FShowedLoadError = false; // the handler of LoadFailed showed a page of its own
     std::optional<TOwnPage> FOwnPage;
+    TWin32PageDialogs FDialogs;
 };
 
 } // namespace
