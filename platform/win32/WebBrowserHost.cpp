@@ -993,6 +993,16 @@ bool TWebBrowserHost::TranslateKeyMessage(const TKeyMessage &message) {
     return TranslateKeyMessage(&m);
 }
 
+void TWebBrowserHost::SetDownloadManager(void *manager) {
+    if (!FImpl->Site) {
+        if (manager)
+            static_cast<IUnknown *>(manager)->Release();
+        return;
+    }
+    ReleaseAndClear(FImpl->Site->DownloadManager);
+    FImpl->Site->DownloadManager = static_cast<IUnknown *>(manager);
+}
+
 void TWebBrowserHost::RegisterAsBrowser() {
     if (FImpl->Browser)
         FImpl->Browser->put_RegisterAsBrowser(VARIANT_TRUE);

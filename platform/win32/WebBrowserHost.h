@@ -9,7 +9,7 @@
 // new window, the features it set and its closing, reported; alert and confirm (the document
 // host's ShowMessage) and prompt (window.prompt answered through window.external) reported for
 // the program to answer; script errors kept silent; downloads handed to the program through
-// the download-manager service (Win32Download.h).
+// the download-manager service (UrlMonDownload.h).
 // Does not: draw anything under Wine (it has no HTML engine here), nor replay a hand-off's
 // request or map events onto IWebEngine; the browser peer does that with these plain types.
 //
@@ -53,8 +53,6 @@ enum class TBrowserWindowSetting { Left, Top, Width, Height, Resizable };
 
 enum class TBrowserMessageKind { Alert, Confirm };
 
-struct TBrowserDownloadRequest;
-
 // What the control reports, on the thread that created the host, in the order it reports it.
 class IWebBrowserHostEvents {
 public:
@@ -94,12 +92,6 @@ public:
                                                     const std::string &initial) {
         (void)message, (void)initial;
         return std::nullopt;
-    }
-    // A download the control would otherwise save by itself; the handler owns it from here.
-    // False lets the control handle it its own way.
-    virtual bool Download(const TBrowserDownloadRequest &download) {
-        (void)download;
-        return false;
     }
 };
 
@@ -160,6 +152,9 @@ public:
     // Lets the control be the target of a page's new window (window.open and named targets
     // find it as a browser).
     void RegisterAsBrowser();
+    // Offers the control a download manager (an IUnknown, see UrlMonDownload.h); the host takes
+    // over the caller's reference.
+    void SetDownloadManager(void *manager);
 
     // The control's IDispatch (opaque), to hand to a page asking for a new window.
     void *Application() const;

@@ -2,6 +2,8 @@
 
 #include "platform/PageDialogs.h"
 #include "platform/win32/PortalFrame.h"
+#include "platform/win32/UrlMonDownload.h"
+#include "platform/win32/Win32Downloads.h"
 #include "platform/win32/Win32PageDialogs.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32Gui.h"
@@ -111,6 +113,7 @@ private:
         if (!FHost->Created())
             return;
         FHost->RegisterAsBrowser();
+        FHost->SetDownloadManager(CreateDownloadManager(FFrame, ProgramDownloads()));
         Place();
         portalframe::StartShowTimer(FFrame, kShowAnywayMs);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/Forms.h"
 #include "platform/win32/WebBrowserHost.h"
+#include "platform/win32/Win32Downloads.h"
 #include "platform/win32/Win32PageDialogs.h"
 #include "platform/win32/Win32PortalWindow.h"
 
@@ -33,7 +34,9 @@ private:
 
 class TWin32WebEngine final : public IWin32WebEngine, public IWebBrowserHostEvents {
 public:
-    explicit TWin32WebEngine(void *parent) : FHost(parent, this), FActiveObject(FHost) {}
+    explicit TWin32WebEngine(void *parent) : FHost(parent, this), FActiveObject(FHost) {
+        FHost.SetDownloadManager(CreateDownloadManager(FHost.Window(), ProgramDownloads()));
+    }
 
     // IWebEngine
     void SetEvents(IWebEngineEvents *events) override { FEvents = events; }

@@ -1,13 +1,16 @@
 // Shows a page's script dialogs as a Windows engine would, over a window standing for the one
 // that shows the page, and prints what each box showed and what it answered, for
 // page-dialogs.sh, which answers the boxes with real keys.
-//   page-dialog-probe.exe CHANNEL PAGE-URL KIND...   (KIND: alert, confirm or prompt)
+//   page-dialog-probe.exe CHANNEL PAGE-URL KIND...
+// KIND: alert, confirm or prompt, or download (the question before a download from the page).
 // Each box is read from the screen while it is up (its title, its controls' texts, whether the
 // page's window still takes input) by a timer of this thread (PageDialogScreen.cpp).
 
 #include "PageDialogScreen.h"
 
+#include "platform/PageDialogs.h"
 #include "platform/TextScript.h"
+#include "platform/win32/DownloadPresenter.h"
 #include "platform/win32/Win32PageDialogs.h"
 
 #include <cstdio>
@@ -24,7 +27,13 @@ int wmain(int argc, wchar_t **argv) {
     for (int i = 3; i < argc; ++i) {
         const std::wstring kind = argv[i];
         ForgetBox();
-        if (kind == L"prompt") {
+        if (kind == L"download") {
+            const TDownloadText q = DownloadQuestion(ProgramTextScript(), "游戏客户端.zip", 1536,
+                                                     AddressHost(url));
+            const bool save =
+                ProgramDownloadPresenter().Ask(page, {q.Title, q.Text, q.Accept, q.Cancel});
+            std::printf("download -> %s\n", save ? "save" : "cancel");
+        } else if (kind == L"prompt") {
             const auto answer =
                 dialogs.Prompt(page, url, "请输入角色名 & 服务器", "default name");
             std::printf("prompt -> %s\n", answer ? ("\"" + *answer + "\"").c_str() : "cancel");

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A page's script dialogs under Wine, answered with real keys: page-dialog-probe.exe shows a
-# prompt, two confirms and an alert for a channel above 900 (Traditional Chinese), as a page
-# would ask for them; this script finds each box by its title, answers it with xdotool and
-# checks what the box showed and what reached the caller.
+# A page's script dialogs and download questions under Wine, answered with real keys:
+# page-dialog-probe.exe shows a prompt, two confirms, an alert and two download questions for a
+# channel above 900 (Traditional Chinese), as a page would ask for them; this script finds each
+# box by its title, answers it with xdotool and checks what the box showed and what reached the
+# caller.
 #   page-dialogs.sh WINE_ROOT PROBE ARTIFACTS
 set -euo pipefail
 root=$1 probe=$2 artifacts=$3
@@ -36,7 +37,7 @@ HOME=$work openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 
 TARVESSA_WINE_DISPLAY=$DISPLAY "$here/wine-run.sh" "$root" "$probe" 901 \
-  "http://Games.Example.com:8080/play?x=1" prompt confirm alert confirm >"$out" 2>&1 &
+  "http://Games.Example.com:8080/play?x=1" prompt confirm alert confirm download download >"$out" 2>&1 &
 pid=$!
 
 # Waits for a box of this title and gives it the keyboard.
@@ -73,6 +74,14 @@ sleep 0.3
 import -window root "$artifacts/page-dialog-alert.png"
 xdotool key Return
 
+# A download question: Enter cancels (a stray key never saves a file); then Alt+S saves.
+box "下載檔案" >/dev/null
+import -window root "$artifacts/download-question.png"
+xdotool key Return
+sleep 0.5
+box "下載檔案" >/dev/null
+xdotool key alt+s
+
 for _ in $(seq 1 60); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.25
@@ -101,5 +110,11 @@ expect "box: 網頁訊息"
 expect "alert -> ok"
 # After the player's choice, the page's last question is answered "cancel" without a box.
 expect "confirm -> cancel (no box)"
-[ "$(grep -c '^box: ' "$out")" = 3 ] || fail "the page got more than three boxes"
+[ "$(grep -c '^box: 網頁' "$out")" = 3 ] || fail "the page got more than three dialogs"
+expect "box: 下載檔案"
+expect "games.example.com"
+expect "control Button: 儲存(&S)"
+grep -A8 "box: 下載檔案" "$out" | grep -qF "1.5 KB" || fail "the question does not give the size"
+expect "download -> cancel"
+expect "download -> save"
 echo "PASS"
