@@ -152,6 +152,9 @@ public:
         Raise([&] { FEvents->LoadFailed(url, *failure); });
         cancel = std::exchange(FShowedLoadError, false);
     }
+    // The launcher and the game window close by the program's own commands only: a page that
+    // calls window.close leaves them as they are, as on the other engines.
+    void WindowClosing(bool &cancel) override { cancel = true; }
     // The page's script dialogs are the program's, over the window that shows the page.
     bool ScriptMessage(TBrowserMessageKind kind, const std::string &text, bool &accepted) override {
         accepted = FDialogs.Message(FHost.Window(),

@@ -263,10 +263,13 @@ TEST_F(Win32WebEngineTest, PortalWindowsPageCarriesTheLoginsCookie) {
 // ---------------------------------------------------------------------------------------------
 // Titles and the program's own pages.
 
-TEST_F(Win32WebEngineTest, TitleChangeReachesTheProgram) {
+TEST_F(Win32WebEngineTest, TitleReachesTheProgramAndThePageCannotCloseTheProgramsWindow) {
     Engine->ControlEvents().TitleChange("塔维萨");
     ASSERT_FALSE(Events.Reports.empty());
     EXPECT_EQ(Events.Reports.back(), "title 塔维萨");
+    bool cancel = false;
+    Engine->ControlEvents().WindowClosing(cancel);
+    EXPECT_TRUE(cancel);
 }
 
 TEST_F(Win32WebEngineTest, ErrorPageReplacesTheControlsOwnAndIsToldUnderTheFailedAddress) {
