@@ -36,7 +36,8 @@ BOOL CALLBACK ReportChild(HWND child, LPARAM) {
 BOOL CALLBACK FindBox(HWND window, LPARAM found) {
     wchar_t cls[64] = {};
     GetClassNameW(window, cls, 64);
-    if (IsWindowVisible(window) && std::wstring(cls) == L"TarvessaPageDialog") {
+    if (IsWindowVisible(window) &&
+        (std::wstring(cls) == L"TarvessaPageDialog" || std::wstring(cls) == L"TarvessaDownloadProgress")) {
         *reinterpret_cast<HWND *>(found) = window;
         return FALSE;
     }
@@ -51,6 +52,8 @@ void CALLBACK ReadScreen(HWND, UINT, UINT_PTR, DWORD) {
     gReported = box;
     std::printf("box: %s\n", TextOf(box).c_str());
     std::printf("  owner: %s\n", GetWindow(box, GW_OWNER) == gPage ? "page window" : "other");
+    std::printf("  takes the keyboard from the page: %s\n",
+                GetForegroundWindow() == box ? "yes" : "no");
     std::printf("  page window takes input: %s\n", IsWindowEnabled(gPage) ? "yes" : "no");
     EnumChildWindows(box, ReportChild, 0);
     std::fflush(stdout);
@@ -75,6 +78,18 @@ bool BoxWasShown() {
 
 void ClosePageWindow() {
     DestroyWindow(gPage);
+}
+
+void RunLoopUntil(const std::function<bool()> &done, unsigned milliseconds) {
+    const DWORD end = GetTickCount() + milliseconds;
+    MSG m;
+    while (!done() && GetTickCount() < end) {
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+        Sleep(20);
+    }
 }
 
 std::string Utf8(const wchar_t *text) {

@@ -2,7 +2,8 @@
 // that shows the page, and prints what each box showed and what it answered, for
 // page-dialogs.sh, which answers the boxes with real keys.
 //   page-dialog-probe.exe CHANNEL PAGE-URL KIND...
-// KIND: alert, confirm or prompt, or download (the question before a download from the page).
+// KIND: alert, confirm or prompt; download (the question before a download from the page);
+// progress (a download's progress window, until the player closes it).
 // Each box is read from the screen while it is up (its title, its controls' texts, whether the
 // page's window still takes input) by a timer of this thread (PageDialogScreen.cpp).
 
@@ -27,7 +28,17 @@ int wmain(int argc, wchar_t **argv) {
     for (int i = 3; i < argc; ++i) {
         const std::wstring kind = argv[i];
         ForgetBox();
-        if (kind == L"download") {
+        if (kind == L"progress") {
+            bool stopped = false;
+            IDownloadPresenter &presenter = ProgramDownloadPresenter();
+            const int id = 0;
+            presenter.Progress(&id, page, "下载文件",
+                               DownloadProgressText(ProgramTextScript(), "游戏客户端.zip", 768, 1536),
+                               0.5, [&] { stopped = true; });
+            RunLoopUntil([&] { return stopped; }, 20000);
+            presenter.ProgressEnded(&id);
+            std::printf("progress -> %s\n", stopped ? "stopped by the player" : "left running");
+        } else if (kind == L"download") {
             const TDownloadText q = DownloadQuestion(ProgramTextScript(), "游戏客户端.zip", 1536,
                                                      AddressHost(url));
             const bool save =

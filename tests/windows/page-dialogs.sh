@@ -37,7 +37,7 @@ HOME=$work openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 
 TARVESSA_WINE_DISPLAY=$DISPLAY "$here/wine-run.sh" "$root" "$probe" 901 \
-  "http://Games.Example.com:8080/play?x=1" prompt confirm alert confirm download download >"$out" 2>&1 &
+  "http://Games.Example.com:8080/play?x=1" prompt confirm alert confirm download download progress >"$out" 2>&1 &
 pid=$!
 
 # Waits for a box of this title and gives it the keyboard.
@@ -82,6 +82,11 @@ sleep 0.5
 box "下載檔案" >/dev/null
 xdotool key alt+s
 
+# A download's progress window: closing it stops the download.
+progress=$(box "下载文件")
+import -window root "$artifacts/download-progress.png"
+xdotool key alt+F4
+
 for _ in $(seq 1 60); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.25
@@ -117,4 +122,8 @@ expect "control Button: 儲存(&S)"
 grep -A8 "box: 下載檔案" "$out" | grep -qF "1.5 KB" || fail "the question does not give the size"
 expect "download -> cancel"
 expect "download -> save"
+expect "box: 下载文件"
+expect "control Static: 正在下載 游戏客户端.zip：768 B / 1.5 KB"
+expect "control msctls_progress32"
+expect "progress -> stopped by the player"
 echo "PASS"
