@@ -60,6 +60,7 @@ public:
     void LoadHtml(const std::string &) override { Log->push_back("html"); }
     void SetBounds(int, int, int, int) override {}
     bool Created() const override { return true; }
+    IWebBrowserHostEvents &ControlEvents() override { return NoControlEvents(); }
 };
 
 // The program's windows with their browsers on WebView2: view 0 is the first browser made.

@@ -6,6 +6,7 @@
 #include "platform/PageDialogs.h"
 #include "platform/WebRequest.h"
 #include "platform/Windows.h"
+#include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/webview2/WebView2Host.h"
 #include "platform/win32/webview2/WebView2Start.h"
 
@@ -347,6 +348,7 @@ public:
         FHost.SetBounds(left, top, width, height);
     }
     bool Created() const override { return !FFailed; }
+    IWebBrowserHostEvents &ControlEvents() override { return NoControlEvents(); }
     void TakeFocus() override { FHost.Focus(); }
 
 private:
@@ -707,6 +709,7 @@ public:
         FEngine->SetBounds(left, top, width, height);
     }
     bool Created() const override { return FEngine->Created(); }
+    IWebBrowserHostEvents &ControlEvents() override { return FEngine->ControlEvents(); }
     void TakeFocus() override { FEngine->TakeFocus(); }
 
 private:
@@ -747,6 +750,17 @@ private:
 };
 
 } // namespace
+
+IWebBrowserHostEvents &NoControlEvents() {
+    class TNone final : public IWebBrowserHostEvents {
+        void BeforeNavigate2(const TBrowserNavigation &, bool &) override {}
+        void NavigateComplete2(const std::string &, bool) override {}
+        void DocumentComplete(const std::string &, bool) override {}
+        void NewWindow(const TBrowserNewWindow &, bool &, TWebBrowserHost *&) override {}
+    };
+    static TNone none;
+    return none;
+}
 
 void SetWin32DownloadBox(IWin32DownloadBox *box) {
     gDownloadBox = box;

@@ -34,6 +34,10 @@
 #include <string>
 
 class TWebView2Session;
+class IWebBrowserHostEvents;
+
+// For an engine without the system control behind it: the control's events go nowhere.
+IWebBrowserHostEvents &NoControlEvents();
 
 // A script dialog to put to the player: modal, owned by the page's window, answered before the
 // box returns.
