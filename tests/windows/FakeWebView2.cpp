@@ -372,6 +372,7 @@ struct TFakeOperation : TFake {
     std::string Uri;
     long long Total = -1, Received = 0;
     int State = 0;
+    bool Cancelled = false;
     THandlers<ICoreWebView2BytesReceivedChangedEventHandler> Bytes;
     THandlers<ICoreWebView2StateChangedEventHandler> States;
     TFakeOperation() {
@@ -391,6 +392,10 @@ struct TFakeOperation : TFake {
         });
         On(&I::get_State, [](void *s, COREWEBVIEW2_DOWNLOAD_STATE *v) -> HRESULT {
             *v = COREWEBVIEW2_DOWNLOAD_STATE(Me<TFakeOperation>(s).State);
+            return S_OK;
+        });
+        On(&I::Cancel, [](void *s) -> HRESULT {
+            Me<TFakeOperation>(s).Cancelled = true;
             return S_OK;
         });
         On(&I::add_BytesReceivedChanged,
@@ -929,4 +934,8 @@ void TFakeWebView2::DownloadState(int state) {
     o.State = state;
     for (auto *h : o.States.Copy())
         h->Invoke(o.As<ICoreWebView2DownloadOperation>(), nullptr);
+}
+
+bool TFakeWebView2::DownloadCancelled() const {
+    return FImpl->LastDownload && FImpl->LastDownload->Cancelled;
 }

@@ -105,6 +105,7 @@ public:
     // The last download's progress and end (state: 1 interrupted, 2 completed).
     void DownloadProgress(long long received);
     void DownloadState(int state);
+    bool DownloadCancelled() const; // the last download was cancelled through its operation
 
     // ClearBrowsingData: how often, with which kinds, and what the runtime answers.
     int ClearCalls() const;

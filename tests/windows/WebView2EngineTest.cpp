@@ -21,6 +21,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include <memory>
 #include <string>
@@ -387,17 +389,25 @@ TEST(WebView2EngineTest, ScriptDialogsAreTheProgramsOwnOnceItsBoxIsThere) {
     SetWin32PageDialogBox(nullptr);
 }
 
-// The program's download box as the player answers it, remembering what it showed.
-struct RecordingDownloadBox : IWin32DownloadBox {
+// The program's download presenter as the player answers it, remembering what it showed.
+struct RecordingDownloadBox : IDownloadPresenter {
     bool Agree = true;
     std::vector<std::string> Questions, Lines, Notices;
-    std::string Folder;
-    bool Ask(const TDownloadText &q, HWND) override {
+    std::optional<std::string> Folder;
+    std::function<void()> Stop;
+    int Ended = 0;
+    bool Ask(void *, const TDownloadWords &q) override {
         Questions.push_back(q.Text);
         return Agree;
     }
-    void Progress(int, const std::string &line) override { Lines.push_back(line); }
-    void Finished(int, const TDownloadText &notice, const std::string &folder) override {
+    void Progress(const void *, void *, const std::string &, const std::string &line,
+                  std::optional<double>, std::function<void()> stop) override {
+        Lines.push_back(line);
+        Stop = std::move(stop);
+    }
+    void ProgressEnded(const void *) override { ++Ended; }
+    void Notice(void *, const TDownloadWords &notice,
+                const std::optional<std::string> &folder) override {
         Notices.push_back(notice.Text);
         Folder = folder;
     }
@@ -438,7 +448,9 @@ TEST(WebView2EngineTest, DownloadsGoWhereThePlayerAgreesUnderAFreeName) {
     EXPECT_NE(box.Lines[0].find("client-setup (1).exe"), std::string::npos);
     rig.Runtime.DownloadState(2); // completed
     ASSERT_EQ(box.Notices.size(), 1u);
-    EXPECT_EQ(fs::path(box.Folder), folder);
+    ASSERT_TRUE(box.Folder.has_value());
+    EXPECT_EQ(fs::path(*box.Folder), folder);
+    EXPECT_EQ(box.Ended, 1);
 
     // One that breaks off gets the failure notice.
     const auto broken =
@@ -448,6 +460,17 @@ TEST(WebView2EngineTest, DownloadsGoWhereThePlayerAgreesUnderAFreeName) {
     ASSERT_EQ(box.Notices.size(), 2u);
     EXPECT_NE(box.Notices[1], box.Notices[0]);
     EXPECT_NE(box.Notices[1].find("a.zip"), std::string::npos);
+
+    // Closing the progress stops the download, with no notice after.
+    const auto stopped =
+        rig.Runtime.DownloadStarting(1, "http://files.example/b.zip", "C:\\t\\b.zip", 4096);
+    EXPECT_FALSE(stopped.Cancelled);
+    rig.Runtime.DownloadProgress(100);
+    ASSERT_TRUE(box.Stop);
+    box.Stop();
+    EXPECT_TRUE(rig.Runtime.DownloadCancelled());
+    rig.Runtime.DownloadState(1); // interrupted by the cancel
+    EXPECT_EQ(box.Notices.size(), 2u);
 
     SetWin32DownloadBox(nullptr);
     SetWin32DownloadsFolder(nullptr);

@@ -3,6 +3,7 @@
 #include "platform/PageDialogs.h"
 #include "platform/WebEngine.h"
 #include "platform/Windows.h"
+#include "platform/win32/PageDialogBox.h"
 #include "platform/win32/Win32UrlCache.h"
 #include "platform/win32/webview2/WebView2Engine.h"
 #include "platform/win32/webview2/WebView2Start.h"
@@ -40,6 +41,23 @@ TWebView2Bounds PlaceNewWindow(const TWebView2NewWindow &request) {
     return TWebView2Bounds{b.Left, b.Top, b.Width(), b.Height(), request.HasPosition};
 }
 
+// A page's script dialog in the program's own box, as the system control's pages get it.
+TPageDialogAnswer AskInProgramBox(const TPageDialogQuestion &q) {
+    pagebox::TBoxText box;
+    box.Title = q.Text.Title;
+    box.Text = q.Text.Text;
+    box.Accept = q.Text.Accept;
+    box.Cancel = q.Text.Cancel;
+    if (q.OfferStop)
+        box.Choice = q.Text.StopMore + "(&N)";
+    if (q.Kind == TScriptDialogKind::Prompt) {
+        box.Entry = true;
+        box.EntryText = q.DefaultText;
+    }
+    const pagebox::TBoxAnswer answer = pagebox::Ask(q.Owner, box);
+    return TPageDialogAnswer{answer.Accepted, answer.EntryText, answer.Choice};
+}
+
 } // namespace
 
 void ChooseWin32WebEngine(int channel) {
@@ -53,6 +71,9 @@ void ChooseWin32WebEngine(int channel) {
     // system control, and the version label's tooltip tells support what happened.
     gSession->OnFailed = [runtime] { UseSystemControl(runtime + " did not start"); };
     gSession->PlaceNewWindow = PlaceNewWindow;
+    // The pages' dialogs and downloads are the program's own, as on the system control.
+    SetWin32PageDialogBox(AskInProgramBox);
+    SetWin32DownloadBox(&ProgramDownloadPresenter());
     SetWebEngineInUse(runtime);
     TWebView2Session *session = gSession.get();
     gWebView2Cache = std::make_unique<TWebView2UrlCache>(

@@ -65,7 +65,7 @@ std::optional<TLoadFailure> FailureOf(int status) {
     }
 }
 
-IWin32DownloadBox *gDownloadBox = nullptr;
+IDownloadPresenter *gDownloadBox = nullptr;
 
 std::function<std::string()> &DownloadsFolderOf() {
     static std::function<std::string()> folder = WindowsDownloadsFolder;
@@ -507,9 +507,20 @@ private:
         FNoMoreDialogs = question.OfferStop && given.StopMore;
     }
 
+    static TDownloadWords Words(const TDownloadText &t) {
+        return TDownloadWords{t.Title, t.Text, t.Accept, t.Cancel};
+    }
+    static const void *Key(int id) { return reinterpret_cast<const void *>(std::intptr_t(id)); }
+    template <class F> static void Safely(F &&f) {
+        if (Application)
+            Application->SafeCall(std::forward<F>(f));
+        else
+            f();
+    }
+
     void DownloadStarting(const TWebView2Download &d, TWebView2DownloadAnswer &answer) override {
         answer.Cancel = true;
-        IWin32DownloadBox *box = gDownloadBox;
+        IDownloadPresenter *box = gDownloadBox;
         if (!box)
             return;
         const std::string name = SafeDownloadName(FileNameOf(d.SuggestedPath));
@@ -518,11 +529,7 @@ private:
         const TDownloadText question =
             DownloadQuestion(ProgramTextScript(), name, size, HostOf(d.Uri));
         bool agreed = false;
-        auto ask = [&] { agreed = box->Ask(question, static_cast<HWND>(FHost.RootWindow())); };
-        if (Application)
-            Application->SafeCall(ask);
-        else
-            ask();
+        Safely([&] { agreed = box->Ask(FHost.RootWindow(), Words(question)); });
         if (!agreed)
             return;
         // The folder is made only for a download the player agreed to.
@@ -537,40 +544,52 @@ private:
         answer.Cancel = false;
         const std::u8string full = (PathOf(folder) / PathOf(file)).u8string();
         answer.Path.assign(full.begin(), full.end());
-        FDownloads[d.Id] = {file, folder};
+        FDownloads[d.Id] = {file, folder, size, false};
     }
 
     void DownloadProgress(int id, long long received, long long total) override {
         const auto it = FDownloads.find(id);
         if (it == FDownloads.end() || !gDownloadBox)
             return;
-        const auto size = total >= 0 ? std::optional<std::uint64_t>(total) : std::nullopt;
+        if (total >= 0)
+            it->second.Size = std::uint64_t(total);
+        const std::uint64_t got = std::uint64_t(received < 0 ? 0 : received);
+        const auto size = it->second.Size;
+        const std::optional<double> fraction =
+            size && *size > 0 ? std::optional<double>(double(got) / double(*size)) : std::nullopt;
+        const std::string title =
+            DownloadQuestion(ProgramTextScript(), it->second.File, {}, "").Title;
         const std::string line =
-            DownloadProgressText(ProgramTextScript(), it->second.first,
-                                 std::uint64_t(received < 0 ? 0 : received), size);
-        auto tell = [&] { gDownloadBox->Progress(id, line); };
-        if (Application)
-            Application->SafeCall(tell);
-        else
-            tell();
+            DownloadProgressText(ProgramTextScript(), it->second.File, got, size);
+        Safely([&] {
+            gDownloadBox->Progress(Key(id), FHost.RootWindow(), title, line, fraction, [this, id] {
+                // Closing the progress is the player's stop.
+                if (auto at = FDownloads.find(id); at != FDownloads.end())
+                    at->second.Stopped = true;
+                FHost.CancelDownload(id);
+            });
+        });
     }
 
     void DownloadEnded(int id, bool whole, const std::string &) override {
         const auto it = FDownloads.find(id);
         if (it == FDownloads.end())
             return;
-        const auto [file, folder] = it->second;
+        const TDownloading d = it->second;
         FDownloads.erase(it);
         if (!gDownloadBox)
             return;
-        const TDownloadText notice = whole
-                                         ? DownloadFinishedNotice(ProgramTextScript(), file, folder)
-                                         : DownloadFailedNotice(ProgramTextScript(), file);
-        auto tell = [&] { gDownloadBox->Finished(id, notice, folder); };
-        if (Application)
-            Application->SafeCall(tell);
-        else
-            tell();
+        Safely([&] {
+            gDownloadBox->ProgressEnded(Key(id));
+            if (whole)
+                gDownloadBox->Notice(
+                    FHost.RootWindow(),
+                    Words(DownloadFinishedNotice(ProgramTextScript(), d.File, d.Folder)), d.Folder);
+            else if (!d.Stopped) // the player who stopped it needs no notice of that
+                gDownloadBox->Notice(FHost.RootWindow(),
+                                     Words(DownloadFailedNotice(ProgramTextScript(), d.File)),
+                                     std::nullopt);
+        });
     }
 
     void RaiseLoaded(const std::string &url) {
@@ -661,8 +680,13 @@ private:
     bool FPageVisible = true;
     bool FShowedLoadError = false;
     bool FKeepsPaceHidden = false;
-    // Downloads under way, by id: the file's name and its folder.
-    std::map<int, std::pair<std::string, std::string>> FDownloads;
+    // Downloads under way, by id.
+    struct TDownloading {
+        std::string File, Folder;
+        std::optional<std::uint64_t> Size;
+        bool Stopped = false; // by the player
+    };
+    std::map<int, TDownloading> FDownloads;
     int FDialogs = 0;            // the page's script dialogs so far
     bool FNoMoreDialogs = false; // the player stopped them
     // Last: its view reports into the members above.
@@ -762,7 +786,7 @@ IWebBrowserHostEvents &NoControlEvents() {
     return none;
 }
 
-void SetWin32DownloadBox(IWin32DownloadBox *box) {
+void SetWin32DownloadBox(IDownloadPresenter *box) {
     gDownloadBox = box;
 }
 

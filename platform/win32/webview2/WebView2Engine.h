@@ -16,17 +16,19 @@
 // and replayed once it does. When the runtime cannot make the view, the engine gives way to
 // the system's WebBrowser control, which gets everything asked of the engine until then, and
 // nothing is said to the player.
-// A page's script dialogs are the program's own (its words, the site's host, a choice to stop
-// them from the second on) once a dialog box is installed (SetWin32PageDialogBox); until then
-// the runtime shows its own.
-// Downloads are the player's to agree to once a download box is installed
-// (SetWin32DownloadBox): the question with the file's name, size and site; the file saved in
-// the Downloads folder under a free name, never over another; its progress and a notice at its
-// end. Until then, and on runtimes without downloads in their view, the runtime's own window.
+// A page's script dialogs, the leave-page question included, are the program's own (its words,
+// the site's host, a choice to stop them from the second on) once a dialog box is installed
+// (SetWin32PageDialogBox); until then the runtime shows its own.
+// Downloads are the player's to agree to once a presenter is installed (SetWin32DownloadBox):
+// the question with the file's name, size and site; the file saved in the Downloads folder
+// under a free name, never over another; its progress (closing it stops the download) and a
+// notice at its end. Until then, and on runtimes without downloads in their view, the
+// runtime's own window.
 // Does not yet: keys the view does not offer (plain letters, Backspace: the runtime never goes
 // back on Backspace).
 
 #include "platform/PageDialogs.h"
+#include "platform/win32/DownloadPresenter.h"
 #include "platform/win32/Win32WebEngine.h"
 
 #include <functional>
@@ -55,19 +57,9 @@ struct TPageDialogAnswer {
 };
 using TPageDialogBox = std::function<TPageDialogAnswer(const TPageDialogQuestion &)>;
 
-// The program's download questions and notices, shown by the Win32 dialog code.
-class IWin32DownloadBox {
-public:
-    virtual ~IWin32DownloadBox() = default;
-    // The question before a download, modal over owner: true to save.
-    virtual bool Ask(const TDownloadText &question, HWND owner) = 0;
-    // A running download's progress line; id is the one Finished gets at its end.
-    virtual void Progress(int id, const std::string &line) = 0;
-    // The notice at the end; folder is where the file went (for a button that opens it).
-    virtual void Finished(int id, const TDownloadText &notice, const std::string &folder) = 0;
-};
-// Views made after this is set ask the box; with none, the runtime shows its own window.
-void SetWin32DownloadBox(IWin32DownloadBox *box);
+// What the views' downloads show the player (DownloadPresenter.h). Views made after this is
+// set ask it; with none, the runtime shows its own download window.
+void SetWin32DownloadBox(IDownloadPresenter *box);
 // Where downloads go; the player's Downloads known folder unless a test says otherwise.
 void SetWin32DownloadsFolder(std::function<std::string()> folder);
 

@@ -406,7 +406,7 @@ struct TWebView2Host::TImpl {
     bool OwnDialogs = false;
     bool OwnDownloads = false;
     bool DownloadsRegistered = false;
-    int Downloads = 0;
+    std::map<int, TComPtr<ICoreWebView2DownloadOperation>> Downloads;
     RECT Bounds{0, 0, 0, 0};
     bool Visible = true;
     HWND Root = nullptr; // the top-level window watched for moves
@@ -706,7 +706,8 @@ struct TWebView2Host::TImpl {
                     if (FAILED(a->get_DownloadOperation(&operation)) || !operation)
                         return S_OK;
                     TWebView2Download download;
-                    download.Id = ++Downloads;
+                    static int lastId = 0;
+                    download.Id = ++lastId;
                     TCoText uri, path;
                     operation->get_Uri(&uri);
                     a->get_ResultFilePath(&path);
@@ -726,6 +727,7 @@ struct TWebView2Host::TImpl {
                     }
                     held->put_ResultFilePath(Widen(answer.Path).c_str());
                     held->put_Handled(TRUE);
+                    Downloads[download.Id] = operation;
                     Follow(operation.Get(), download.Id, answer.Path);
                     return S_OK;
                 })
@@ -756,9 +758,11 @@ struct TWebView2Host::TImpl {
                         return S_OK;
                     COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
                     o->get_State(&state);
-                    if (state != COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS)
+                    if (state != COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS) {
+                        Downloads.erase(id);
                         Events->DownloadEnded(id, state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED,
                                               path);
+                    }
                     return S_OK;
                 })
                 .Get(),
@@ -828,6 +832,12 @@ bool TWebView2Host::NavigateRequest(const TWebRequest &r) {
         !request)
         return false;
     return SUCCEEDED(view->NavigateWithWebResourceRequest(request.Get()));
+}
+
+void TWebView2Host::CancelDownload(int id) {
+    const auto it = FImpl->Downloads.find(id);
+    if (it != FImpl->Downloads.end())
+        it->second->Cancel(); // its end comes as a state change
 }
 
 void TWebView2Host::Stop() {

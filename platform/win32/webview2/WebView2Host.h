@@ -177,6 +177,8 @@ public:
     void Stop();
     void Reload();
     void ExecuteScript(const std::string &script);
+    // Stops a download the events were told of (DownloadStarting's id).
+    void CancelDownload(int id);
     // The view's address, or the last one it had before its process ended.
     std::string Source() const;
     std::string Title() const;
