@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <map>
 
 namespace w32 {
@@ -359,20 +360,69 @@ void BeginDrag(Handle window, std::intptr_t hitTest) {
     SendMessageW(H(window), WM_NCLBUTTONDOWN, WPARAM(hitTest), 0);
 }
 
-void EnableOtherTopLevels(Handle except, bool enabled) {
-    struct TArgs {
-        HWND Except;
-        BOOL Enabled;
-    } args{H(except), enabled};
+void ShowWaitCursor(bool wait) {
+    SetCursor(LoadCursorW(nullptr, wait ? IDC_WAIT : IDC_ARROW));
+}
+
+namespace {
+
+struct TModal {
+    HWND Dialog = nullptr;
+    HWND Owner = nullptr;
+    std::vector<HWND> Disabled;
+};
+// Innermost last. The loop gives dialog keys to the innermost dialog only.
+std::vector<TModal> gModals;
+
+} // namespace
+
+void BeginModal(Handle dialog) {
+    TModal m;
+    m.Dialog = H(dialog);
+    HWND active = GetActiveWindow();
+    if (active && active != m.Dialog && IsWindowVisible(active)) {
+        m.Owner = active;
+        // An owned window stays in front of its owner and goes with it in the task bar.
+        SetWindowLongPtrW(m.Dialog, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(active));
+    }
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto *a = reinterpret_cast<TArgs *>(lp);
-            if (hwnd != a->Except && IsWindowVisible(hwnd))
-                EnableWindow(hwnd, a->Enabled);
+            auto *mm = reinterpret_cast<TModal *>(lp);
+            // The program's forms also while hidden, since one shown while the dialog is up must
+            // not take input; the system's own hidden helper windows (input method, OLE) are
+            // left alone.
+            wchar_t cls[32] = L"";
+            GetClassNameW(hwnd, cls, 32);
+            const bool form = std::wcscmp(cls, kFormClass) == 0;
+            if (hwnd != mm->Dialog && IsWindowEnabled(hwnd) && (form || IsWindowVisible(hwnd)) &&
+                !(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) {
+                EnableWindow(hwnd, FALSE);
+                mm->Disabled.push_back(hwnd);
+            }
             return TRUE;
         },
-        LPARAM(&args));
+        LPARAM(&m));
+    gModals.push_back(std::move(m));
+}
+
+void EndModal(Handle dialog) {
+    auto it = std::find_if(gModals.begin(), gModals.end(),
+                           [&](const TModal &m) { return m.Dialog == H(dialog); });
+    if (it == gModals.end())
+        return;
+    TModal m = std::move(*it);
+    gModals.erase(it);
+    // Enabled before the dialog goes, so the system hands the activation to the owner rather
+    // than to some other program's window.
+    for (HWND hwnd : m.Disabled)
+        if (IsWindow(hwnd))
+            EnableWindow(hwnd, TRUE);
+    if (m.Owner && IsWindow(m.Owner)) {
+        if (IsWindowVisible(m.Owner) && GetActiveWindow() == m.Dialog)
+            SetActiveWindow(m.Owner);
+        SetWindowLongPtrW(m.Dialog, GWLP_HWNDPARENT, 0);
+    }
 }
 
 bool CreateBacking(Backing &b, int width, int height) {
@@ -520,6 +570,11 @@ void Dispatch(MSG &m, const std::function<bool(QueuedMessage &)> &hook) {
     m.message = q.Message;
     m.wParam = q.WParam;
     m.lParam = q.LParam;
+    // Tab and the arrow keys move between a modal dialog's controls, and Enter or Space press
+    // its focused button, as in any dialog of the system's.
+    if (!gModals.empty() && IsWindowVisible(gModals.back().Dialog) &&
+        IsDialogMessageW(gModals.back().Dialog, &m))
+        return;
     TranslateMessage(&m);
     DispatchMessageW(&m);
 }
@@ -582,12 +637,14 @@ int AskUser(Handle owner, const std::string &text, const std::string &caption,
     return MessageBoxW(H(owner), Widen(text).c_str(), Widen(caption).c_str(), type);
 }
 
-int PopupMenu(const std::vector<std::string> &items, int x, int y) {
+int PopupMenu(const std::vector<std::string> &items, int x, int y, Handle ownerWindow) {
     HMENU menu = CreatePopupMenu();
     for (size_t i = 0; i < items.size(); ++i)
         AppendMenuW(menu, MF_STRING, UINT_PTR(i + 1), Widen(items[i]).c_str());
     // The menu needs a foreground window of this program to close when clicked elsewhere.
-    HWND owner = GetActiveWindow();
+    HWND owner = H(ownerWindow);
+    if (!owner)
+        owner = GetActiveWindow();
     if (!owner)
         owner = GetForegroundWindow();
     if (owner)
@@ -595,6 +652,9 @@ int PopupMenu(const std::vector<std::string> &items, int x, int y) {
     const int chosen = int(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN |
                                                     TPM_TOPALIGN | TPM_RIGHTBUTTON,
                                           x, y, 0, owner, nullptr));
+    // A menu opened from the tray closes properly only once its owner has had a message.
+    if (ownerWindow)
+        PostMessageW(owner, WM_NULL, 0, 0);
     DestroyMenu(menu);
     return chosen - 1;
 }
