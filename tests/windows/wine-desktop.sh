@@ -48,7 +48,7 @@ start_tray() {
     --transparent false --tint 0xffffff >/dev/null 2>&1 &
   desktop_pids+=($!)
   for _ in $(seq 1 50); do
-    tray_window && return 0
+    tray_window >/dev/null && return 0
     sleep 0.1
   done
   fail "trayer did not start"

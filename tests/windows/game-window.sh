@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The game window under Wine, after a hand-off, with openbox and an XEmbed tray (trayer):
+# the close button asks ("提示") and No keeps the window; F5 has the server see the game page
+# again; F9 hides the window into the tray and a click on the icon brings it back; the menu
+# opens the cache cleaner, modal, at the window's right edge; Yes ends the program with
+# status 0. Escape answers Wine's message box with IDCANCEL, which is taken as No.
+#   game-window.sh WINE_ROOT DEVHOST ARTIFACTS
+set -euo pipefail
+root=$1 devhost=$2 artifacts=$3
+
+if [ -z "${TARVESSA_IN_XVFB:-}" ]; then
+  export TARVESSA_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+fi
+source "$(dirname "$0")/wine-desktop.sh"
+start_window_manager
+start_tray
+start_server
+
+start_program "$devhost" --channel 0 \
+  --submit "client://loadgame|http://127.0.0.1:$port/game?g=1" "a=1"
+game=$(wait_window Tarvo) || fail "the game window did not show"
+wait_request '^POST /game\?g=1 ' || fail "the game server did not get the game request"
+sleep 1
+geometry "$game"
+gx=$X gy=$Y gw=$WIDTH gh=$HEIGHT
+echo "game window at $gx,$gy size ${gw}x$gh"
+shot game-window
+
+# The caption buttons, 30x30 at the right of the title bar: menu, minimise, maximise, close.
+close_x=$((gx + gw - 23)) button_y=$((gy + 17))
+menu_x=$((gx + gw - 116))
+
+# The close button asks; Escape (No) keeps the window and the program.
+xdotool mousemove $close_x $button_y click 1
+box=$(wait_window '提示' 10) || fail "the close button asked nothing"
+shot game-window-confirm
+keys_to "$box" Escape
+wait_window_gone '提示' || fail "the question stayed after Escape"
+sleep 0.5
+running || fail "the program ended although the player said No"
+xdotool search --onlyvisible --name '^Tarvo$' >/dev/null || fail "No hid the game window"
+
+# F5: the server sees the game page again, as a plain request.
+keys_to "$game" F5
+wait_request '^GET /game\?g=1 ' || fail "F5 did not ask the server for the game page again"
+
+# F9: the window goes into the tray; a click on the icon brings it back.
+tray=$(tray_window)
+# Wine docks each icon as an X window of its own inside the tray; its line in the tree ends
+# with the size and the absolute place ("20x22+0+0  +1579+1").
+icon_line() { xwininfo -tree -id "$tray" | grep '"explorer.exe"' | head -1; }
+[ -z "$(icon_line)" ] || fail "the tray held an icon before F9"
+keys_to "$game" F9
+wait_window_gone Tarvo || fail "F9 did not hide the game window"
+line=
+for _ in $(seq 1 50); do
+  line=$(icon_line)
+  [ -n "$line" ] && break
+  sleep 0.2
+done
+[ -n "$line" ] || fail "no icon came into the tray"
+read -r iw ih ix iy < <(echo "$line" | sed -E 's/.* ([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/')
+echo "tray icon ${iw}x$ih at $ix,$iy"
+sleep 0.5
+shot game-window-tray
+xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
+game=$(wait_window Tarvo 10) || fail "a click on the tray icon did not bring the window back"
+for _ in $(seq 1 25); do
+  [ -z "$(icon_line)" ] && break
+  sleep 0.2
+done
+[ -z "$(icon_line)" ] || fail "the tray icon stayed after the window came back"
+
+# The menu's third item opens the cache cleaner, 360 pixels left of the window's right edge
+# and 50 below its top, modal: the game window takes no click meanwhile.
+geometry "$game"
+gx=$X gy=$Y gw=$WIDTH
+xdotool mousemove $((gx + gw - 116)) $((gy + 17)) click 1
+sleep 1
+shot game-window-menu
+xdotool key --delay 150 Down Down Down Return
+cleaner=$(wait_window '清理缓存' 10) || fail "the menu did not open the cache cleaner"
+sleep 1
+geometry "$cleaner"
+echo "cleaner at $X,$Y size ${WIDTH}x$HEIGHT"
+shot game-window-cleaner
+[ "$X" -eq $((gx + gw - 360)) ] && [ "$Y" -eq $((gy + 50)) ] ||
+  fail "the cleaner's client area is at $X,$Y, not $((gx + gw - 360)),$((gy + 50))"
+xdotool mousemove $((gx + gw - 23)) $((gy + 17)) click 1
+sleep 1
+xdotool search --onlyvisible --name '^提示$' >/dev/null 2>&1 &&
+  fail "the game window took a click while the cleaner was open"
+# Escape is no key of the cleaner's: it stays open. Its close box hides it.
+keys_to "$cleaner" Escape
+sleep 0.5
+xdotool search --onlyvisible --name '^清理缓存$' >/dev/null || fail "Escape closed the cleaner"
+keys_to "$cleaner" alt+F4
+wait_window_gone '清理缓存' || fail "the cleaner's close box did not close it"
+
+# Yes ends the program with status 0.
+sleep 0.5
+xdotool mousemove $close_x $button_y click 1
+box=$(wait_window '提示' 10) || fail "the game window took no click after the cleaner closed"
+keys_to "$box" Return
+wait_exit 20 || fail "the program still runs after Yes"
+[ "$status" -eq 0 ] || fail "the program ended with status $status, not 0"
+echo "PASS"
