@@ -5,7 +5,10 @@
 #include "platform/Menus.h"
 #include "platform/TrayIcon.h"
 #include "platform/win32/Win32Gui.h"
+#include "platform/win32/Win32Network.h"
 #include "platform/win32/Win32Peers.h"
+#include "platform/win32/Win32Shell.h"
+#include "platform/win32/Win32UrlCache.h"
 
 #include <cstdio>
 
@@ -184,10 +187,17 @@ public:
 };
 
 TWin32Backend gBackend;
+TWin32Shell gShell;
+TWin32NetworkAdapters gAdapters;
 
 } // namespace
 
 bool InstallWin32Backend() {
     SetBackend(&gBackend);
+    // The system services the forms reach through the platform: the desktop shortcut, the
+    // adapter address and the cache the cleaner empties.
+    SetShell(&gShell);
+    SetNetworkAdapters(&gAdapters);
+    InstallWin32UrlCache();
     return true;
 }
