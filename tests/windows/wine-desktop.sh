@@ -14,6 +14,8 @@ desktop_pids=()
 pid=
 
 cleanup() {
+  # Only the test's own shell cleans up, not the subshells of its command substitutions.
+  [ "$BASHPID" = "$$" ] || return 0
   WINEPREFIX=$root/prefix "$wineserver" -k 2>/dev/null || true
   for p in "${desktop_pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
@@ -99,6 +101,9 @@ start_program() {
 }
 
 running() { kill -0 "$pid" 2>/dev/null; }
+
+# Runs a helper program in the same prefix while the program under test may still run.
+beside() { WINE_RUN_NO_WAIT=1 "$here/wine-run.sh" "$root" "$@"; }
 
 # The id of the visible window whose title is exactly NAME, waiting up to SECONDS (30).
 wait_window() {
