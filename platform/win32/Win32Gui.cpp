@@ -136,6 +136,20 @@ LRESULT CALLBACK SurfaceProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+constexpr DWORD kFormStyle = WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_SYSMENU;
+constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME;
+
+// A framed window's bounds give its place on the screen (the frame's top-left corner) and the
+// size of its client area; the frame goes round that area.
+RECT FramedRect(const Box &b, DWORD style, DWORD ex) {
+    RECT r{b.Left, b.Top, b.Right, b.Bottom};
+    AdjustWindowRectEx(&r, style, FALSE, ex);
+    OffsetRect(&r, b.Left - r.left, b.Top - r.top);
+    return r;
+}
+
 void RegisterClasses() {
     static bool done = false;
     if (done)
@@ -168,15 +182,14 @@ Handle CreateWindowOf(Kind kind, Handle parent, const Box &b, Sink *sink) {
     switch (kind) {
     case Kind::Form:
         cls = kFormClass;
-        style = WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_SYSMENU;
-        ex = WS_EX_APPWINDOW;
+        style = kFormStyle;
+        ex = kFormExStyle;
         break;
     case Kind::DialogForm:
         cls = kFormClass;
-        style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-        ex = WS_EX_DLGMODALFRAME;
-        // The form's bounds are its client area; the frame goes round it.
-        AdjustWindowRectEx(&r, style, FALSE, ex);
+        style = kDialogStyle;
+        ex = kDialogExStyle;
+        r = FramedRect(b, style, ex);
         break;
     case Kind::Panel:
         break;
@@ -226,9 +239,25 @@ void SetBounds(Handle window, const Box &b) {
     RECT r{b.Left, b.Top, b.Right, b.Bottom};
     const DWORD style = GetWindowLongW(H(window), GWL_STYLE);
     if (style & WS_CAPTION)
-        AdjustWindowRectEx(&r, style, FALSE, GetWindowLongW(H(window), GWL_EXSTYLE));
+        r = FramedRect(b, style, GetWindowLongW(H(window), GWL_EXSTYLE));
     SetWindowPos(H(window), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetDialogFrame(Handle window, bool dialog, const Box &b) {
+    HWND hwnd = H(window);
+    const DWORD style = GetWindowLongW(hwnd, GWL_STYLE);
+    if (bool(style & WS_CAPTION) == dialog)
+        return;
+    const DWORD keep = style & (WS_VISIBLE | WS_DISABLED);
+    const DWORD newStyle = (dialog ? kDialogStyle : kFormStyle) | keep;
+    const DWORD newEx = dialog ? kDialogExStyle : kFormExStyle;
+    SetWindowLongW(hwnd, GWL_STYLE, LONG(newStyle));
+    SetWindowLongW(hwnd, GWL_EXSTYLE, LONG(newEx));
+    // One move with the new frame, so the client area never takes another size meanwhile.
+    const RECT r = dialog ? FramedRect(b, newStyle, newEx) : RECT{b.Left, b.Top, b.Right, b.Bottom};
+    SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetVisible(Handle window, bool visible) {

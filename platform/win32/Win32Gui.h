@@ -65,7 +65,11 @@ enum class Kind { Form, DialogForm, Panel, Edit, Button, CheckBox, ListBox, Blan
 // client area. The sink lives as long as the window.
 Handle CreateWindowOf(Kind kind, Handle parent, const Box &bounds, Sink *sink);
 void DestroyWindowOf(Handle window);
+// A form's bounds are its place on the screen and, for a framed one, its client area's size.
 void SetBounds(Handle window, const Box &bounds);
+// Gives a form the system's dialog frame (title bar with a close box) or takes it away, and
+// places it at the bounds with the frame round the same client area.
+void SetDialogFrame(Handle window, bool dialog, const Box &bounds);
 void SetVisible(Handle window, bool visible);
 bool Visible(Handle window);
 void Invalidate(Handle window, const Box &area);

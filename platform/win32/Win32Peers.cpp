@@ -251,6 +251,11 @@ public:
         // the window that opened it rather than another program's.
         if (!visible && FModal)
             w32::EndModal(Native());
+        // A design sets its border after the window was made: the frame follows it when the
+        // form is shown, around the same client area.
+        if (visible)
+            w32::SetDialogFrame(Native(), FForm->BorderStyle == TBorderStyle::bsDialog,
+                                BoxOf(FForm->BoundsRect()));
         TWin32PeerOf::SetVisible(visible);
     }
     // The pointer takes the shape at once: the work that follows holds the loop, and with

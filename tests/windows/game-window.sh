@@ -83,10 +83,19 @@ xdotool key --delay 150 Down Down Down Return
 cleaner=$(wait_window '清理缓存' 10) || fail "the menu did not open the cache cleaner"
 sleep 1
 geometry "$cleaner"
-echo "cleaner at $X,$Y size ${WIDTH}x$HEIGHT"
+cx=$X cy=$Y cw=$WIDTH
 shot game-window-cleaner
-[ "$X" -eq $((gx + gw - 360)) ] && [ "$Y" -eq $((gy + 50)) ] ||
-  fail "the cleaner's client area is at $X,$Y, not $((gx + gw - 360)),$((gy + 50))"
+# The dialog's frame is the window manager's here (Wine hands it over), and whether the
+# manager puts its frame or the client area at the asked place varies: the client area lies
+# at most a frame's width and a title bar's height right of and below the place.
+read -r fl fr ft fb < <(xprop -id "$cleaner" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ,)
+want_x=$((gx + gw - 360)) want_y=$((gy + 50))
+echo "cleaner: client ${WIDTH}x$HEIGHT at $X,$Y, frame $fl,$fr,$ft,$fb (placed at $want_x,$want_y)"
+[ "$WIDTH" -eq 330 ] && [ "$HEIGHT" -eq 337 ] || fail "the cleaner is ${WIDTH}x$HEIGHT, not 330x337"
+[ "$ft" -gt 0 ] || fail "the cleaner has no title bar"
+[ "$X" -ge "$want_x" ] && [ "$X" -le $((want_x + 8)) ] &&
+  [ "$Y" -ge "$want_y" ] && [ "$Y" -le $((want_y + 50)) ] ||
+  fail "the cleaner's client area is at $X,$Y, not by $want_x,$want_y"
 xdotool mousemove $((gx + gw - 23)) $((gy + 17)) click 1
 sleep 1
 xdotool search --onlyvisible --name '^提示$' >/dev/null 2>&1 &&
@@ -95,7 +104,8 @@ xdotool search --onlyvisible --name '^提示$' >/dev/null 2>&1 &&
 keys_to "$cleaner" Escape
 sleep 0.5
 xdotool search --onlyvisible --name '^清理缓存$' >/dev/null || fail "Escape closed the cleaner"
-keys_to "$cleaner" alt+F4
+# The close box, at the right end of the title bar the window manager draws.
+xdotool mousemove $((cx + cw + fr - 9)) $((cy - ft / 2)) click 1
 wait_window_gone '清理缓存' || fail "the cleaner's close box did not close it"
 
 # Yes ends the program with status 0.

@@ -141,8 +141,16 @@ requests_matching() {
   echo "${n:-0}"
 }
 
-# Window geometry into X, Y, WIDTH, HEIGHT.
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
+# Window geometry into X, Y, WIDTH, HEIGHT: the window's own area on the screen. (xdotool
+# counts a window manager's frame twice for framed windows.)
+geometry() {
+  local info
+  info=$(xwininfo -id "$1")
+  X=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
+  Y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+  WIDTH=$(echo "$info" | sed -n 's/.*Width: *//p')
+  HEIGHT=$(echo "$info" | sed -n 's/.*Height: *//p')
+}
 
 # Keys to a window of the program: focused first, since Wine takes keys only then.
 keys_to() {
