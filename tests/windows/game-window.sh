@@ -72,6 +72,29 @@ for _ in $(seq 1 25); do
 done
 [ -z "$(icon_line)" ] || fail "the tray icon stayed after the window came back"
 
+# Again by the icon's menu: its second item, "打开", brings the window back too.
+keys_to "$game" F9
+wait_window_gone Tarvo || fail "F9 did not hide the game window a second time"
+for _ in $(seq 1 50); do [ -n "$(icon_line)" ] && break; sleep 0.2; done
+[ -n "$(icon_line)" ] || fail "no icon came into the tray the second time"
+sleep 0.5
+xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
+# The menu is the program's one visible window now; its two items share its height. (Keys
+# cannot choose here: with the game window hidden no window of the program has X focus.)
+menu=
+for _ in $(seq 1 25); do
+  menu=$(xdotool search --onlyvisible --classname "$(basename "$devhost")" 2>/dev/null | head -1 || true)
+  [ -n "$menu" ] && break
+  sleep 0.2
+done
+[ -n "$menu" ] || fail "a right click on the tray icon opened no menu"
+sleep 0.5
+shot game-window-tray-menu
+geometry "$menu"
+echo "tray menu ${WIDTH}x$HEIGHT at $X,$Y"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4)) click 1
+game=$(wait_window Tarvo 10) || fail "the tray menu's second item did not bring the window back"
+
 # The menu's third item opens the cache cleaner, 360 pixels left of the window's right edge
 # and 50 below its top, modal: the game window takes no click meanwhile.
 geometry "$game"
@@ -100,6 +123,9 @@ xdotool mousemove $((gx + gw - 23)) $((gy + 17)) click 1
 sleep 1
 xdotool search --onlyvisible --name '^提示$' >/dev/null 2>&1 &&
   fail "the game window took a click while the cleaner was open"
+# The program's keys act in the dialog's own loop too: F5 asks for the game page again.
+keys_to "$cleaner" F5
+wait_request '^GET /game\?g=1 ' 2 || fail "F5 in the open cleaner did not reach the game window"
 # Escape is no key of the cleaner's: it stays open. Its close box hides it.
 keys_to "$cleaner" Escape
 sleep 0.5
