@@ -134,6 +134,23 @@ xdotool search --onlyvisible --name '^清理缓存$' >/dev/null || fail "Escape 
 xdotool mousemove $((cx + cw + fr - 9)) $((cy - ft / 2)) click 1
 wait_window_gone '清理缓存' || fail "the cleaner's close box did not close it"
 
+# F9 in the open cleaner hides the game window; once the cleaner has closed and the icon has
+# brought the window back, the window takes clicks again (it was disabled while hidden).
+xdotool mousemove $((gx + gw - 116)) $((gy + 17)) click 1
+sleep 1
+xdotool key --delay 150 Down Down Down Return
+cleaner=$(wait_window '清理缓存' 10) || fail "the menu did not open the cache cleaner again"
+sleep 0.5
+keys_to "$cleaner" F9
+wait_window_gone Tarvo || fail "F9 in the open cleaner did not hide the game window"
+geometry "$cleaner"
+cx=$X cy=$Y cw=$WIDTH
+xdotool mousemove $((cx + cw + fr - 9)) $((cy - ft / 2)) click 1
+wait_window_gone '清理缓存' || fail "the cleaner's close box did not close it the second time"
+for _ in $(seq 1 50); do [ -n "$(icon_line)" ] && break; sleep 0.2; done
+xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 1
+game=$(wait_window Tarvo 10) || fail "the tray icon did not bring the window back after the cleaner"
+
 # Yes ends the program with status 0.
 sleep 0.5
 xdotool mousemove $close_x $button_y click 1
