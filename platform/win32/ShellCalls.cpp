@@ -71,6 +71,10 @@ std::optional<std::string> ProgramsFolderPath() {
     return KnownFolderPath(FOLDERID_Programs);
 }
 
+std::optional<std::string> DownloadsFolderPath() {
+    return KnownFolderPath(FOLDERID_Downloads);
+}
+
 bool IsFolder(const std::string &path) {
     const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

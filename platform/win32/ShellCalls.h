@@ -12,6 +12,8 @@ std::string ModulePath();
 // The desktop folder, or the Start menu's programs folder; nothing when it cannot be resolved.
 std::optional<std::string> DesktopFolderPath();
 std::optional<std::string> ProgramsFolderPath();
+// The user's Downloads folder; nothing when it cannot be resolved.
+std::optional<std::string> DownloadsFolderPath();
 
 bool IsFolder(const std::string &path);
 bool MakeFolders(const std::string &path);

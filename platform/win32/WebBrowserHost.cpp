@@ -2,6 +2,9 @@
 
 #include "Win32Text.h"
 
+#include "platform/BrowserKeys.h"
+
+#include <docobj.h>
 #include <exdisp.h>
 #include <exdispid.h>
 #include <mshtmhst.h>
@@ -110,7 +113,157 @@ template <typename T> void ReleaseAndClear(T *&p) {
     }
 }
 
+bool VariantBool(const VARIANT *v) {
+    return VariantLong(v) != 0;
+}
+
+// The top document of a browser object (the control, or a frame's browser); null without one.
+IHTMLDocument2 *DocumentOf(IDispatch *browserObject) {
+    IWebBrowser2 *browser = nullptr;
+    if (!browserObject || FAILED(browserObject->QueryInterface(
+                              IID_IWebBrowser2, reinterpret_cast<void **>(&browser))))
+        return nullptr;
+    IDispatch *dispatch = nullptr;
+    IHTMLDocument2 *document = nullptr;
+    if (SUCCEEDED(browser->get_Document(&dispatch)) && dispatch) {
+        dispatch->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void **>(&document));
+        dispatch->Release();
+    }
+    browser->Release();
+    return document;
+}
+
+bool ExecScriptIn(IHTMLDocument2 *document, const std::string &script) {
+    if (!document)
+        return false;
+    IHTMLWindow2 *window = nullptr;
+    bool ran = false;
+    if (SUCCEEDED(document->get_parentWindow(&window)) && window) {
+        TBstr code(script);
+        TBstr language("JavaScript");
+        VARIANT result;
+        VariantInit(&result);
+        ran = SUCCEEDED(window->execScript(code.Get(), language.Get(), &result));
+        VariantClear(&result);
+        window->Release();
+    }
+    return ran;
+}
+
+// The control asks the host's ShowMessage for alert and confirm but shows prompt's box
+// itself. Every document (the top page's and each frame's, as each commits) gets a prompt that
+// asks the program instead, through the host's window.external; a page that runs a prompt
+// before its document has committed gets the control's own box.
+const char kPromptScript[] =
+    "(function(){var w=window;if(w.__tarvessaPrompt)return;var x=w.external;if(!x)return;"
+    "w.__tarvessaPrompt=true;w.prompt=function(m,d){var r=x.TarvessaPrompt("
+    "m===undefined?'':String(m),d===undefined||d===null?'':String(d));"
+    "return r===undefined?null:r;};})();";
+const wchar_t kPromptMethod[] = L"TarvessaPrompt";
+
+// The download manager's service (it has the interface's own ID), by value: the compiler's
+// headers do not name it.
+const GUID kDownloadManagerService = {
+    0x988934a4, 0x064b, 0x11d3, {0xbb, 0x80, 0x00, 0x10, 0x4b, 0x35, 0xe7, 0xf9}};
+// The system's import libraries lack these two; their values are the interfaces' own.
+const GUID kDocHostShowUI = {
+    0xc4d244b0, 0xd43e, 0x11cf, {0x89, 0x3b, 0x00, 0xaa, 0x00, 0xbd, 0xce, 0x1a}};
+const GUID kDocHostCommandGroup = {
+    0xf38bc242, 0xb950, 0x11d1, {0x89, 0x18, 0x00, 0xc0, 0x4f, 0xc2, 0xc8, 0x36}};
+constexpr DISPID kPromptDispId = 1;
+
+std::string VariantString(const VARIANT *v) {
+    v = Deref(v);
+    if (!v)
+        return {};
+    VARIANT copy;
+    VariantInit(&copy);
+    std::string text;
+    if (SUCCEEDED(VariantChangeType(&copy, const_cast<VARIANT *>(v), 0, VT_BSTR)) &&
+        V_BSTR(&copy))
+        text = Narrow(std::wstring_view(V_BSTR(&copy), SysStringLen(V_BSTR(&copy))));
+    VariantClear(&copy);
+    return text;
+}
+
 } // namespace
+
+class TBrowserSite;
+
+// window.external of the host's pages: the one method the program's prompt calls.
+class TPageExternal final : public IDispatch {
+public:
+    IWebBrowserHostEvents **Events = nullptr; // the site's, cleared with it
+
+    STDMETHODIMP QueryInterface(REFIID riid, void **object) override {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch))
+            return E_NOINTERFACE;
+        *object = static_cast<IDispatch *>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++FRefs; }
+    STDMETHODIMP_(ULONG) Release() override {
+        const ULONG refs = --FRefs;
+        if (refs == 0)
+            delete this;
+        return refs;
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT *count) override {
+        if (count)
+            *count = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo **info) override {
+        if (info)
+            *info = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR *names, UINT count, LCID,
+                               DISPID *ids) override {
+        if (!names || !ids || count == 0)
+            return E_INVALIDARG;
+        HRESULT hr = S_OK;
+        for (UINT i = 0; i < count; ++i) {
+            ids[i] = DISPID_UNKNOWN;
+            if (i == 0 && names[0] && lstrcmpiW(names[0], kPromptMethod) == 0)
+                ids[0] = kPromptDispId;
+            else
+                hr = DISP_E_UNKNOWNNAME;
+        }
+        return hr;
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS *params, VARIANT *result,
+                        EXCEPINFO *, UINT *) override {
+        if (id != kPromptDispId)
+            return DISP_E_MEMBERNOTFOUND;
+        // Arguments arrive last first.
+        std::string message, initial;
+        if (params && params->cArgs >= 1)
+            message = VariantString(&params->rgvarg[params->cArgs - 1]);
+        if (params && params->cArgs >= 2)
+            initial = VariantString(&params->rgvarg[params->cArgs - 2]);
+        std::optional<std::string> answer;
+        if (Events && *Events)
+            answer = (*Events)->ScriptPrompt(message, initial);
+        if (result) {
+            VariantInit(result);
+            if (answer) {
+                V_VT(result) = VT_BSTR;
+                V_BSTR(result) = SysAllocString(Widen(*answer).c_str());
+            } else {
+                V_VT(result) = VT_NULL;
+            }
+        }
+        return S_OK;
+    }
+
+private:
+    ULONG FRefs = 1;
+};
 
 // The container: one COM object with every interface the control asks its site for. Its
 // reference count keeps it alive while the control holds it; the host drops its own reference
@@ -119,12 +272,24 @@ class TBrowserSite final : public IOleClientSite,
                            public IOleInPlaceSite,
                            public IOleInPlaceFrame,
                            public IDocHostUIHandler,
+                           public IDocHostShowUI,
+                           public IOleCommandTarget,
+                           public IServiceProvider,
                            public IDispatch {
 public:
     HWND Window = nullptr;
     IWebBrowser2 *Browser = nullptr;
     IWebBrowserHostEvents *Events = nullptr;
     bool ScrollBarsShown = true;
+    // The download-manager service offered to the control; null for none.
+    IUnknown *DownloadManager = nullptr;
+
+    TBrowserSite() : FExternal(new TPageExternal) { FExternal->Events = &Events; }
+    ~TBrowserSite() {
+        FExternal->Events = nullptr;
+        FExternal->Release();
+        ReleaseAndClear(DownloadManager);
+    }
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID riid, void **object) override {
@@ -140,6 +305,12 @@ public:
             *object = static_cast<IOleInPlaceFrame *>(this);
         else if (IsEqualIID(riid, IID_IDocHostUIHandler))
             *object = static_cast<IDocHostUIHandler *>(this);
+        else if (IsEqualIID(riid, kDocHostShowUI))
+            *object = static_cast<IDocHostShowUI *>(this);
+        else if (IsEqualIID(riid, IID_IOleCommandTarget))
+            *object = static_cast<IOleCommandTarget *>(this);
+        else if (IsEqualIID(riid, IID_IServiceProvider))
+            *object = static_cast<IServiceProvider *>(this);
         else if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, DIID_DWebBrowserEvents2))
             *object = static_cast<IDispatch *>(this);
         else
@@ -257,7 +428,18 @@ public:
     STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
     STDMETHODIMP OnFrameWindowActivate(BOOL) override { return S_OK; }
     STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow *, BOOL) override { return S_OK; }
-    STDMETHODIMP TranslateAccelerator(LPMSG, const GUID *, DWORD) override { return S_FALSE; }
+    // The page gets every key; the control's own commands behind some of them (a new window,
+    // going back, reloading) are the program's to give, and are not carried out here.
+    STDMETHODIMP TranslateAccelerator(LPMSG msg, const GUID *, DWORD) override {
+        if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+            return S_FALSE;
+        TEngineKey key;
+        key.VirtualKey = static_cast<unsigned>(msg->wParam);
+        key.Ctrl = GetKeyState(VK_CONTROL) < 0;
+        key.Alt = GetKeyState(VK_MENU) < 0;
+        key.Shift = GetKeyState(VK_SHIFT) < 0;
+        return IsEngineCommandKey(key) ? S_OK : S_FALSE;
+    }
     STDMETHODIMP GetOptionKeyPath(LPOLESTR *key, DWORD) override {
         if (key)
             *key = nullptr;
@@ -269,9 +451,11 @@ public:
         return E_NOTIMPL;
     }
     STDMETHODIMP GetExternal(IDispatch **external) override {
-        if (external)
-            *external = nullptr;
-        return S_FALSE;
+        if (!external)
+            return E_POINTER;
+        *external = FExternal;
+        FExternal->AddRef();
+        return S_OK;
     }
     STDMETHODIMP TranslateUrl(DWORD, LPWSTR, LPWSTR *out) override {
         if (out)
@@ -282,6 +466,63 @@ public:
         if (out)
             *out = nullptr;
         return S_FALSE;
+    }
+
+    // IDocHostShowUI: alert and confirm come here; every other box is the control's.
+    STDMETHODIMP ShowMessage(HWND, LPOLESTR text, LPOLESTR, DWORD type, LPOLESTR, DWORD,
+                             LRESULT *result) override {
+        if (!Events)
+            return S_FALSE;
+        TBrowserMessageKind kind;
+        switch (type & MB_TYPEMASK) {
+        case MB_OK:
+            kind = TBrowserMessageKind::Alert;
+            break;
+        case MB_OKCANCEL:
+            kind = TBrowserMessageKind::Confirm;
+            break;
+        default:
+            return S_FALSE;
+        }
+        bool accepted = false;
+        const std::string message = text ? Narrow(text) : std::string();
+        if (!Events->ScriptMessage(kind, message, accepted))
+            return S_FALSE;
+        if (result)
+            *result = accepted ? IDOK : IDCANCEL;
+        return S_OK;
+    }
+    STDMETHODIMP ShowHelp(HWND, LPOLESTR, UINT, DWORD, POINT, IDispatch *) override {
+        return E_NOTIMPL;
+    }
+
+    // IOleCommandTarget: a script error of a page goes unreported and its scripts go on, as in
+    // a browser; a box about it would hold up the game behind a question players cannot
+    // answer usefully.
+    STDMETHODIMP QueryStatus(const GUID *, ULONG, OLECMD *, OLECMDTEXT *) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Exec(const GUID *group, DWORD id, DWORD, VARIANT *, VARIANT *out) override {
+        if (!group || !IsEqualGUID(*group, kDocHostCommandGroup))
+            return OLECMDERR_E_UNKNOWNGROUP;
+        if (id != OLECMDID_SHOWSCRIPTERROR)
+            return OLECMDERR_E_NOTSUPPORTED;
+        if (out) {
+            VariantClear(out);
+            V_VT(out) = VT_BOOL;
+            V_BOOL(out) = VARIANT_TRUE; // keep running the page's scripts
+        }
+        return S_OK;
+    }
+
+    // IServiceProvider: the program's download manager, when it offers one.
+    STDMETHODIMP QueryService(REFGUID service, REFIID riid, void **object) override {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (DownloadManager && IsEqualGUID(service, kDownloadManagerService))
+            return DownloadManager->QueryInterface(riid, object);
+        return E_NOINTERFACE;
     }
 
     // IDispatch: the DWebBrowserEvents2 sink. Arguments arrive last first.
@@ -320,12 +561,39 @@ public:
             }
             break;
         case DISPID_NAVIGATECOMPLETE2:
-            if (count >= 2)
+            if (count >= 2) {
+                GivePrompt(&arg[1]);
                 Events->NavigateComplete2(VariantText(&arg[0]), IsTop(&arg[1]));
+            }
             break;
         case DISPID_DOCUMENTCOMPLETE:
-            if (count >= 2)
+            if (count >= 2) {
+                GivePrompt(&arg[1]);
                 Events->DocumentComplete(VariantText(&arg[0]), IsTop(&arg[1]));
+            }
+            break;
+        case DISPID_TITLECHANGE:
+            if (count >= 1)
+                Events->TitleChange(VariantText(&arg[0]));
+            break;
+        case DISPID_WINDOWSETLEFT:
+        case DISPID_WINDOWSETTOP:
+        case DISPID_WINDOWSETWIDTH:
+        case DISPID_WINDOWSETHEIGHT:
+        case DISPID_WINDOWSETRESIZABLE:
+            if (count >= 1)
+                Events->WindowSetting(SettingOf(id), VariantLong(&arg[0]));
+            break;
+        case DISPID_ONVISIBLE:
+            if (count >= 1)
+                Events->VisibleRequest(VariantBool(&arg[0]));
+            break;
+        case DISPID_WINDOWCLOSING:
+            if (count >= 2) {
+                bool cancel = false;
+                Events->WindowClosing(cancel);
+                SetCancel(&arg[0], cancel);
+            }
             break;
         case DISPID_NEWWINDOW2:
             // Every system served (Windows 10 and 11) follows an uncancelled NewWindow2 with
@@ -358,6 +626,32 @@ public:
 
 private:
     ULONG FRefs = 1;
+    TPageExternal *FExternal;
+
+    static TBrowserWindowSetting SettingOf(DISPID id) {
+        switch (id) {
+        case DISPID_WINDOWSETLEFT:
+            return TBrowserWindowSetting::Left;
+        case DISPID_WINDOWSETTOP:
+            return TBrowserWindowSetting::Top;
+        case DISPID_WINDOWSETWIDTH:
+            return TBrowserWindowSetting::Width;
+        case DISPID_WINDOWSETHEIGHT:
+            return TBrowserWindowSetting::Height;
+        default:
+            return TBrowserWindowSetting::Resizable;
+        }
+    }
+
+    void GivePrompt(const VARIANT *browserObject) {
+        browserObject = Deref(browserObject);
+        if (!browserObject || V_VT(browserObject) != VT_DISPATCH)
+            return;
+        if (IHTMLDocument2 *document = DocumentOf(V_DISPATCH(browserObject))) {
+            ExecScriptIn(document, kPromptScript);
+            document->Release();
+        }
+    }
 
     bool IsTop(const VARIANT *v) {
         v = Deref(v);
@@ -466,9 +760,8 @@ TWebBrowserHost::TWebBrowserHost(void *parent, IWebBrowserHostEvents *events)
     GetClientRect(d.Window, &rect);
     d.Object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, static_cast<IOleClientSite *>(d.Site), 0,
                      d.Window, &rect);
-    // The control's own dialogs (script errors, security prompts) would stop a game page
-    // behind a box players cannot answer.
-    d.Browser->put_Silent(VARIANT_TRUE);
+    // The control stays out of silent mode, which would drop a page's alert and confirm
+    // unseen: script errors are kept quiet by the site's command target instead.
     d.Browser->put_RegisterAsDropTarget(VARIANT_FALSE);
 }
 
@@ -601,19 +894,47 @@ bool TWebBrowserHost::ExecScript(const std::string &script) {
     IHTMLDocument2 *document = FImpl->Document();
     if (!document)
         return false;
-    IHTMLWindow2 *window = nullptr;
-    bool ran = false;
-    if (SUCCEEDED(document->get_parentWindow(&window)) && window) {
-        TBstr code(script);
-        TBstr language("JavaScript");
-        VARIANT result;
-        VariantInit(&result);
-        ran = SUCCEEDED(window->execScript(code.Get(), language.Get(), &result));
-        VariantClear(&result);
-        window->Release();
-    }
+    const bool ran = ExecScriptIn(document, script);
     document->Release();
     return ran;
+}
+
+std::string TWebBrowserHost::Title() const {
+    IHTMLDocument2 *document = FImpl->Document();
+    if (!document)
+        return {};
+    BSTR title = nullptr;
+    std::string text;
+    if (SUCCEEDED(document->get_title(&title)) && title)
+        text = Narrow(std::wstring_view(title, SysStringLen(title)));
+    SysFreeString(title);
+    document->Release();
+    return text;
+}
+
+bool TWebBrowserHost::WriteDocument(const std::string &html) {
+    IHTMLDocument2 *document = FImpl->Document();
+    if (!document)
+        return false;
+    IPersistStreamInit *persist = nullptr;
+    IStream *stream = nullptr;
+    bool written = false;
+    if (SUCCEEDED(document->QueryInterface(IID_IPersistStreamInit,
+                                           reinterpret_cast<void **>(&persist))) &&
+        SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) {
+        // The byte-order mark tells the document its text is UTF-8 whatever the page says.
+        static const unsigned char bom[] = {0xEF, 0xBB, 0xBF};
+        ULONG done = 0;
+        stream->Write(bom, sizeof bom, &done);
+        stream->Write(html.data(), static_cast<ULONG>(html.size()), &done);
+        LARGE_INTEGER start{};
+        stream->Seek(start, STREAM_SEEK_SET, nullptr);
+        written = SUCCEEDED(persist->InitNew()) && SUCCEEDED(persist->Load(stream));
+    }
+    ReleaseAndClear(stream);
+    ReleaseAndClear(persist);
+    document->Release();
+    return written;
 }
 
 void TWebBrowserHost::SetBounds(int left, int top, int width, int height) {
@@ -659,6 +980,32 @@ bool TWebBrowserHost::TranslateKeyMessage(const void *message) {
     const bool taken = active->TranslateAccelerator(&copy) == S_OK;
     active->Release();
     return taken;
+}
+
+bool TWebBrowserHost::TranslateKeyMessage(const TKeyMessage &message) {
+    MSG m{};
+    m.hwnd = static_cast<HWND>(message.Window);
+    m.message = message.Message;
+    m.wParam = message.WParam;
+    m.lParam = message.LParam;
+    m.time = message.Time;
+    m.pt = {message.X, message.Y};
+    return TranslateKeyMessage(&m);
+}
+
+void TWebBrowserHost::SetDownloadManager(void *manager) {
+    if (!FImpl->Site) {
+        if (manager)
+            static_cast<IUnknown *>(manager)->Release();
+        return;
+    }
+    ReleaseAndClear(FImpl->Site->DownloadManager);
+    FImpl->Site->DownloadManager = static_cast<IUnknown *>(manager);
+}
+
+void TWebBrowserHost::RegisterAsBrowser() {
+    if (FImpl->Browser)
+        FImpl->Browser->put_RegisterAsBrowser(VARIANT_TRUE);
 }
 
 bool SetBrowserEmulation(const std::string &exeName, unsigned long mode) {

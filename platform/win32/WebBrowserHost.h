@@ -3,8 +3,13 @@
 //
 // Implements: the OLE container (client site, in-place site and frame, the document host's
 // UI handler with no context menu, no 3D border and scroll bars as set), the DWebBrowserEvents2
-// sink, navigation with method, headers and body, Stop, Busy, LocationURL, bounds and
-// visibility, script through the document, and accelerator keys for the control.
+// sink, navigation with method, headers and body, Stop, Busy, LocationURL, title, bounds and
+// visibility, script through the document, a document of the program's own HTML, and
+// accelerator keys for the control without the engine's own commands (BrowserKeys.h); a page's
+// new window, the features it set and its closing, reported; alert and confirm (the document
+// host's ShowMessage) and prompt (window.prompt answered through window.external) reported for
+// the program to answer; script errors kept silent; downloads handed to the program through
+// the download-manager service (UrlMonDownload.h).
 // Does not: draw anything under Wine (it has no HTML engine here), nor replay a hand-off's
 // request or map events onto IWebEngine; the browser peer does that with these plain types.
 //
@@ -14,7 +19,9 @@
 
 #include "platform/WebRequest.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +47,12 @@ struct TBrowserNewWindow {
     unsigned long Flags = 0;
 };
 
+// A property a page set for its window: window.open's features for a new window, or later
+// moveTo and resizeTo. Place and size are screen pixels; the size is the page's content size.
+enum class TBrowserWindowSetting { Left, Top, Width, Height, Resizable };
+
+enum class TBrowserMessageKind { Alert, Confirm };
+
 // What the control reports, on the thread that created the host, in the order it reports it.
 class IWebBrowserHostEvents {
 public:
@@ -58,6 +71,38 @@ public:
                                bool &cancel) {
         (void)url, (void)frame, (void)statusCode, (void)cancel;
     }
+    virtual void TitleChange(const std::string &title) { (void)title; }
+    // A window opened for a page: what the page asked of it, as it comes.
+    virtual void WindowSetting(TBrowserWindowSetting setting, long value) {
+        (void)setting, (void)value;
+    }
+    // The control wants its window shown (a new window, once it is set up) or hidden.
+    virtual void VisibleRequest(bool visible) { (void)visible; }
+    // The page closes its window (window.close). Setting cancel keeps the control from doing
+    // it itself; the handler closes the window later, outside the control's call.
+    virtual void WindowClosing(bool &cancel) { (void)cancel; }
+    // alert and confirm. True when the program answered (accepted: OK rather than Cancel);
+    // false lets the control show its own box.
+    virtual bool ScriptMessage(TBrowserMessageKind kind, const std::string &text, bool &accepted) {
+        (void)kind, (void)text, (void)accepted;
+        return false;
+    }
+    // prompt: the text the player gave, or nothing for Cancel.
+    virtual std::optional<std::string> ScriptPrompt(const std::string &message,
+                                                    const std::string &initial) {
+        (void)message, (void)initial;
+        return std::nullopt;
+    }
+};
+
+// A key message as the system queues it, in plain types.
+struct TKeyMessage {
+    void *Window = nullptr;
+    std::uint32_t Message = 0;
+    std::uintptr_t WParam = 0;
+    std::intptr_t LParam = 0;
+    std::uint32_t Time = 0;
+    int X = 0, Y = 0;
 };
 
 class TWebBrowserHost {
@@ -81,6 +126,10 @@ public:
     void Stop();
     bool Busy() const;
     std::string LocationURL() const;
+    // The top document's title; empty without a document.
+    std::string Title() const;
+    // Replaces the top document's content with html (UTF-8). False without a document.
+    bool WriteDocument(const std::string &html);
     // True once the control holds an HTML document to run scripts in.
     bool HasDocument() const;
     // Runs JavaScript in the top page's window; false when there is no document or the
@@ -98,6 +147,14 @@ public:
     // object (its TranslateAccelerator); true when the control took it. Named apart from the
     // system's call because windows.h makes TranslateAccelerator a macro.
     bool TranslateKeyMessage(const void *message);
+    bool TranslateKeyMessage(const TKeyMessage &message);
+
+    // Lets the control be the target of a page's new window (window.open and named targets
+    // find it as a browser).
+    void RegisterAsBrowser();
+    // Offers the control a download manager (an IUnknown, see UrlMonDownload.h); the host takes
+    // over the caller's reference.
+    void SetDownloadManager(void *manager);
 
     // The control's IDispatch (opaque), to hand to a page asking for a new window.
     void *Application() const;

@@ -2,28 +2,61 @@
 
 #include "platform/Forms.h"
 #include "platform/win32/WebBrowserHost.h"
+#include "platform/win32/Win32Downloads.h"
+#include "platform/win32/Win32PageDialogs.h"
+#include "platform/win32/Win32PortalWindow.h"
 
 #include <optional>
 #include <utility>
 
 namespace {
 
-class TWin32WebEngine final : public IWin32WebEngine, private IWebBrowserHostEvents {
+// The control's in-place active object, as the engine's: a key the program passes on gets the
+// control's accelerator translation (Tab, copy and paste, the page's own access keys).
+class TControlActiveObject final : public IOleInPlaceActiveObject {
 public:
-    explicit TWin32WebEngine(void *parent) : FHost(parent, this) {}
+    explicit TControlActiveObject(TWebBrowserHost &host) : FHost(host) {}
+    long TranslateAccelerator(const MSG &msg) override {
+        TKeyMessage m;
+        m.Window = msg.hwnd;
+        m.Message = msg.message;
+        m.WParam = msg.wParam;
+        m.LParam = msg.lParam;
+        m.Time = msg.time;
+        m.X = msg.pt.x;
+        m.Y = msg.pt.y;
+        return FHost.TranslateKeyMessage(m) ? 0 : 1;
+    }
+
+private:
+    TWebBrowserHost &FHost;
+};
+
+class TWin32WebEngine final : public IWin32WebEngine, public IWebBrowserHostEvents {
+public:
+    explicit TWin32WebEngine(void *parent) : FHost(parent, this), FActiveObject(FHost) {
+        FHost.SetDownloadManager(CreateDownloadManager(FHost.Window(), ProgramDownloads()));
+    }
 
     // IWebEngine
     void SetEvents(IWebEngineEvents *events) override { FEvents = events; }
     void Navigate(const TWebRequest &request) override {
+        FOwnPage.reset();
         if (IsPlainBlank(request))
             FHost.Navigate(std::string("about:blank"));
         else
             FHost.Navigate(request);
     }
-    void Stop() override { FHost.Stop(); }
+    void Stop() override {
+        if (FOwnPage && !FOwnPage->Written)
+            FOwnPage.reset();
+        FHost.Stop();
+    }
     bool Busy() const override { return FHost.Busy(); }
-    std::string LocationURL() const override { return FHost.LocationURL(); }
-    std::string Title() const override { return {}; }
+    std::string LocationURL() const override {
+        return FOwnPage ? FOwnPage->Url : FHost.LocationURL();
+    }
+    std::string Title() const override { return FHost.Title(); }
     bool HasDocument() const override { return FHost.HasDocument(); }
     void RunScript(const std::string &script) override { FHost.ExecScript(script); }
     void SetPageVisible(bool visible) override {
@@ -34,14 +67,129 @@ public:
             FHost.Hide();
     }
     bool PageVisible() const override { return FPageVisible; }
+    IOleInPlaceActiveObject *ActiveObject() override {
+        return FHost.Created() ? &FActiveObject : nullptr;
+    }
+    void LoadHtml(const std::string &html) override { ShowOwnPage("about:blank", html); }
+    void ShowLoadError(const std::string &url, const std::string &html) override {
+        FShowedLoadError = true;
+        ShowOwnPage(url, html);
+    }
 
     // IWin32WebEngine
     void SetBounds(int left, int top, int width, int height) override {
         FHost.SetBounds(left, top, width, height);
     }
     bool Created() const override { return FHost.Created(); }
+    IWebBrowserHostEvents &ControlEvents() override { return *this; }
+
+    // IWebBrowserHostEvents
+    void BeforeNavigate2(const TBrowserNavigation &navigation, bool &cancel) override {
+        // The blank document a page of the program's own is written into is the engine's
+        // business, not a navigation of the page.
+        if (IsOwnBlank(navigation.Url, navigation.TopLevel))
+            return;
+        TWebRequest request;
+        request.Url = navigation.Url;
+        request.Flags = static_cast<int>(navigation.Flags);
+        request.TargetFrameName = navigation.TargetFrame;
+        // The control reports no method: it posts exactly when it carries a body.
+        request.Method = navigation.PostData.empty() ? "GET" : "POST";
+        request.PostData.assign(navigation.PostData.begin(), navigation.PostData.end());
+        request.Headers = navigation.Headers;
+        Raise([&] { FEvents->BeforeNavigate(FrameOf(navigation.TopLevel), request, cancel); });
+        // A page that goes ahead replaces the program's own.
+        if (navigation.TopLevel && !cancel)
+            FOwnPage.reset();
+    }
+    void NavigateComplete2(const std::string &url, bool topLevel) override {
+        if (IsOwnBlank(url, topLevel))
+            return;
+        if (topLevel)
+            FDialogs.PageChanged();
+        Raise([&] { FEvents->NavigateComplete(FrameOf(topLevel), url); });
+    }
+    void DocumentComplete(const std::string &url, bool topLevel) override {
+        if (IsOwnBlank(url, topLevel)) {
+            if (FOwnPage->Written)
+                return;
+            // The blank document is there: it takes the page, which is then told as loaded
+            // under the address it stands for.
+            FHost.WriteDocument(FOwnPage->Html);
+            FOwnPage->Written = true;
+            const std::string shown = FOwnPage->Url;
+            Raise([&] {
+                FEvents->NavigateComplete(FrameOf(true), shown);
+                FEvents->DownloadComplete();
+                FEvents->DocumentComplete(FrameOf(true), shown);
+            });
+            return;
+        }
+        Raise([&] {
+            if (topLevel)
+                FEvents->DownloadComplete();
+            FEvents->DocumentComplete(FrameOf(topLevel), url);
+        });
+    }
+    void TitleChange(const std::string &title) override {
+        // The blank document's own title is not the page's.
+        if (FOwnPage && !FOwnPage->Written)
+            return;
+        Raise([&] { FEvents->TitleChange(title); });
+    }
+    // Only the top page's failures to reach its server are told, as the other engines tell
+    // them: an HTTP error status comes with the server's own page, and a load the program
+    // cancelled is no failure. A handler that shows a page of its own keeps the control from
+    // showing its error page.
+    void NavigateError(const std::string &url, const std::string &frame, long statusCode,
+                       bool &cancel) override {
+        if (!frame.empty())
+            return;
+        const std::optional<TLoadFailure> failure = FailureOf(statusCode);
+        if (!failure)
+            return;
+        FShowedLoadError = false;
+        Raise([&] { FEvents->LoadFailed(url, *failure); });
+        cancel = std::exchange(FShowedLoadError, false);
+    }
+    // The launcher and the game window close by the program's own commands only: a page that
+    // calls window.close leaves them as they are, as on the other engines.
+    void WindowClosing(bool &cancel) override { cancel = true; }
+    // The page's script dialogs are the program's, over the window that shows the page.
+    bool ScriptMessage(TBrowserMessageKind kind, const std::string &text, bool &accepted) override {
+        accepted = FDialogs.Message(FHost.Window(),
+                                    kind == TBrowserMessageKind::Alert ? TScriptDialogKind::Alert
+                                                                       : TScriptDialogKind::Confirm,
+                                    FHost.LocationURL(), text);
+        return true;
+    }
+    std::optional<std::string> ScriptPrompt(const std::string &message,
+                                            const std::string &initial) override {
+        return FDialogs.Prompt(FHost.Window(), FHost.LocationURL(), message, initial);
+    }
+    // A page's new window is a portal window of the program's; where none can be made, the
+    // control opens its own.
+    void NewWindow(const TBrowserNewWindow &, bool &cancel, TWebBrowserHost *&target) override {
+        target = OpenPortalWindow();
+        cancel = false;
+    }
 
 private:
+    // A page of the program's own: written into a blank document once the control has one.
+    struct TOwnPage {
+        std::string Url; // the address it is shown under
+        std::string Html;
+        bool Written = false;
+    };
+
+    void ShowOwnPage(const std::string &url, const std::string &html) {
+        FOwnPage = TOwnPage{url, html, false};
+        FHost.Navigate(std::string("about:blank"));
+    }
+    bool IsOwnBlank(const std::string &url, bool topLevel) const {
+        return FOwnPage && topLevel && url == "about:blank";
+    }
+
     // A frame of the page has no identity of its own in the control's plain reports, so
     // every frame is reported as the one "not top" frame, as the WebKit engine does.
     TWebFrame FrameOf(bool topLevel) const {
@@ -59,40 +207,6 @@ private:
             f();
     }
 
-    // IWebBrowserHostEvents
-    void BeforeNavigate2(const TBrowserNavigation &navigation, bool &cancel) override {
-        TWebRequest request;
-        request.Url = navigation.Url;
-        request.Flags = static_cast<int>(navigation.Flags);
-        request.TargetFrameName = navigation.TargetFrame;
-        // The control reports no method: it posts exactly when it carries a body.
-        request.Method = navigation.PostData.empty() ? "GET" : "POST";
-        request.PostData.assign(navigation.PostData.begin(), navigation.PostData.end());
-        request.Headers = navigation.Headers;
-        Raise([&] { FEvents->BeforeNavigate(FrameOf(navigation.TopLevel), request, cancel); });
-    }
-    void NavigateComplete2(const std::string &url, bool topLevel) override {
-        Raise([&] { FEvents->NavigateComplete(FrameOf(topLevel), url); });
-    }
-    void DocumentComplete(const std::string &url, bool topLevel) override {
-        Raise([&] {
-            if (topLevel)
-                FEvents->DownloadComplete();
-            FEvents->DocumentComplete(FrameOf(topLevel), url);
-        });
-    }
-    // Only the top page's failures to reach its server are told, as the other engines tell
-    // them: an HTTP error status comes with the server's own page, and a load the program
-    // cancelled is no failure.
-    void NavigateError(const std::string &url, const std::string &frame, long statusCode,
-                       bool &cancel) override {
-        (void)cancel; // the control shows its own error page; the program's is not yet shown
-        if (!frame.empty())
-            return;
-        const std::optional<TLoadFailure> failure = FailureOf(statusCode);
-        if (failure)
-            Raise([&] { FEvents->LoadFailed(url, *failure); });
-    }
     // Only the failures to reach or read the server count: other results (an HTTP status, a
     // load that was stopped, a document the control has no viewer for) are not the network's.
     static std::optional<TLoadFailure> FailureOf(long status) {
@@ -116,16 +230,13 @@ private:
         }
     }
 
-    // TODO(browser): a page's new window should open in one of the launcher's portal windows
-    // (target set to that window's host); until then the control opens a window of its own.
-    void NewWindow(const TBrowserNewWindow &, bool &cancel, TWebBrowserHost *&target) override {
-        cancel = false;
-        target = nullptr;
-    }
-
     TWebBrowserHost FHost;
+    TControlActiveObject FActiveObject;
     IWebEngineEvents *FEvents = nullptr;
     bool FPageVisible = true;
+    bool FShowedLoadError = false; // the handler of LoadFailed showed a page of its own
+    std::optional<TOwnPage> FOwnPage;
+    TWin32PageDialogs FDialogs;
 };
 
 } // namespace

@@ -3,19 +3,24 @@
 // control (TWebBrowserHost).
 //
 // Implements: navigation (plain, and with method, headers and body), Stop, Busy, LocationURL,
-// script, page visibility and the control's bounds; the control's BeforeNavigate2,
-// NavigateComplete2 and DocumentComplete raised as the engine's events in the order the other
-// engines raise them (a top page's DownloadComplete before its DocumentComplete), with Cancel
-// passed back to the control; a top page whose server cannot be reached raised as LoadFailed.
-// Does not yet: titles, the program's own pages (LoadHtml, ShowLoadError: the control shows
-// its own error page), accelerator keys, or portal windows for a page's new window (the
-// control opens its own).
+// title, script, page visibility and the control's bounds; the control's BeforeNavigate2,
+// NavigateComplete2, DocumentComplete and TitleChange raised as the engine's events in the
+// order the other engines raise them (a top page's DownloadComplete before its
+// DocumentComplete), with Cancel passed back to the control; a top page whose server cannot be
+// reached raised as LoadFailed, and the program's own pages (LoadHtml, ShowLoadError: written
+// into a blank document, reported under the address they stand for); the control's
+// accelerator translation as the engine's active object, without the control's own commands
+// that would take the page away (BrowserKeys.h); a page's new window opened as a portal window
+// (Win32PortalWindow.h).
+// Does not yet: tell a crash of the page (the control runs in the program's own process).
 //
 // Platform types only, like the peers: the host's header holds no windows.h.
 
 #include "platform/WebEngine.h"
 
 #include <memory>
+
+class IWebBrowserHostEvents;
 
 class IWin32WebEngine : public IWebEngine {
 public:
@@ -24,6 +29,8 @@ public:
     // False when the control could not be made (no COM on this thread, no control on the
     // system); the engine then shows nothing and drops every request.
     virtual bool Created() const = 0;
+    // What the engine takes from its control, for tests that play the control's part.
+    virtual IWebBrowserHostEvents &ControlEvents() = 0;
 };
 
 // Makes the control as a child of parent (an HWND). The calling thread must have COM

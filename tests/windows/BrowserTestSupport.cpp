@@ -2,6 +2,8 @@
 
 #include "LoopbackServer.h"
 
+#include "platform/win32/Win32Text.h"
+
 namespace browsertest {
 
 struct TServer::TImpl {
@@ -26,6 +28,10 @@ bool TServer::Saw(const std::string &path) const {
     return FImpl->Server.Saw(path);
 }
 
+void TServer::AnswerWith(const std::string &path, const std::string &headers) {
+    FImpl->Server.AnswerWith(path, headers);
+}
+
 bool StartOle() {
     return SUCCEEDED(OleInitialize(nullptr));
 }
@@ -42,6 +48,40 @@ void *CreateTestWindow() {
 void DestroyTestWindow(void *window) {
     if (window)
         DestroyWindow(static_cast<HWND>(window));
+}
+
+TScreenBox ClientBoxOf(void *window) {
+    RECT r{};
+    GetClientRect(static_cast<HWND>(window), &r);
+    POINT corner{0, 0};
+    ClientToScreen(static_cast<HWND>(window), &corner);
+    return {corner.x, corner.y, corner.x + r.right, corner.y + r.bottom};
+}
+
+TScreenBox WindowBoxOf(void *window) {
+    RECT r{};
+    GetWindowRect(static_cast<HWND>(window), &r);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+TScreenBox WorkAreaBox() {
+    RECT r{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+bool IsShown(void *window) {
+    return IsWindowVisible(static_cast<HWND>(window)) != FALSE;
+}
+
+bool IsWindowAlive(void *window) {
+    return IsWindow(static_cast<HWND>(window)) != FALSE;
+}
+
+std::string TitleOf(void *window) {
+    wchar_t text[512] = {};
+    const int n = GetWindowTextW(static_cast<HWND>(window), text, 512);
+    return Narrow(std::wstring_view(text, std::size_t(n)));
 }
 
 bool PumpUntil(const std::function<bool()> &done, std::chrono::milliseconds limit) {

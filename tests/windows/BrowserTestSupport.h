@@ -26,6 +26,7 @@ public:
     std::string Url(const std::string &path) const;
     std::vector<TRequestSeen> Requests() const;
     bool Saw(const std::string &path) const;
+    void AnswerWith(const std::string &path, const std::string &headers);
 
 private:
     struct TImpl;
@@ -37,6 +38,20 @@ bool StartOle();
 void StopOle();
 void *CreateTestWindow();
 void DestroyTestWindow(void *window);
+
+// What a person would see of a top-level window: where its client area is, whether it is
+// shown, its title.
+struct TScreenBox {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+};
+TScreenBox ClientBoxOf(void *window);
+TScreenBox WindowBoxOf(void *window);
+TScreenBox WorkAreaBox();
+bool IsShown(void *window);
+bool IsWindowAlive(void *window);
+std::string TitleOf(void *window);
 
 // Runs the thread's messages until done() holds or the time is up.
 bool PumpUntil(const std::function<bool()> &done,

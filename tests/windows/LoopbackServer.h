@@ -62,6 +62,11 @@ public:
                 return true;
         return false;
     }
+    // Header lines ("Name: value\r\n") the answer to one path carries besides its own.
+    void AnswerWith(const std::string &path, const std::string &headers) {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FExtra.emplace_back(path, headers);
+    }
 
 private:
     SOCKET FListener = INVALID_SOCKET;
@@ -70,6 +75,7 @@ private:
     std::thread FThread;
     mutable std::mutex FMutex;
     std::vector<TReceived> FRequests;
+    std::vector<std::pair<std::string, std::string>> FExtra;
 
     void Serve() {
         while (!FStop) {
@@ -113,14 +119,18 @@ private:
                 break;
             request.Body.append(buffer, got);
         }
+        std::string extra;
         {
             std::lock_guard<std::mutex> lock(FMutex);
             FRequests.push_back(request);
+            for (const auto &e : FExtra)
+                if (e.first == request.Path)
+                    extra += e.second;
         }
         const std::string page = "<html><body>served " + request.Path + "</body></html>";
         const std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                                  std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" +
-                                  page;
+                                  std::to_string(page.size()) + "\r\n" + extra +
+                                  "Connection: close\r\n\r\n" + page;
         send(client, reply.data(), static_cast<int>(reply.size()), 0);
         shutdown(client, SD_SEND);
     }

@@ -5,10 +5,15 @@
 #include "platform/win32/Win32WebEngine.h"
 
 #include "BrowserTestSupport.h"
+#include "launcher/HandOff.h"
+#include "platform/win32/WebBrowserHost.h"
+#include "platform/win32/Win32PortalWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,18 +32,30 @@ class TEngineEvents : public IWebEngineEvents {
 public:
     std::vector<TSeen> Navigations;
     std::vector<std::pair<std::string, TLoadFailure>> Failures;
+    // Every completion and title, in order: "nav URL", "download", "doc URL", "title TEXT".
+    std::vector<std::string> Reports;
     std::string CancelMarker = "/never";
+    std::function<void(TWebRequest &, bool &)> OnBefore;
+    std::function<void(const std::string &)> OnFailure;
 
     void BeforeNavigate(const TWebFrame &frame, TWebRequest &request, bool &cancel) override {
         Navigations.push_back({frame, request});
         cancel = request.Url.find(CancelMarker) != std::string::npos;
+        if (OnBefore)
+            OnBefore(request, cancel);
     }
-    void NavigateComplete(const TWebFrame &, const std::string &) override {}
-    void DocumentComplete(const TWebFrame &, const std::string &) override {}
-    void DownloadComplete() override {}
-    void TitleChange(const std::string &) override {}
+    void NavigateComplete(const TWebFrame &, const std::string &url) override {
+        Reports.push_back("nav " + url);
+    }
+    void DocumentComplete(const TWebFrame &, const std::string &url) override {
+        Reports.push_back("doc " + url);
+    }
+    void DownloadComplete() override { Reports.push_back("download"); }
+    void TitleChange(const std::string &title) override { Reports.push_back("title " + title); }
     void LoadFailed(const std::string &url, TLoadFailure failure) override {
         Failures.emplace_back(url, failure);
+        if (OnFailure)
+            OnFailure(url);
     }
 
     const TSeen *Find(const std::string &url) const {
@@ -61,6 +78,7 @@ protected:
         Engine->SetEvents(&Events);
     }
     void TearDown() override {
+        CloseAllPortalWindows();
         Engine.reset();
         DestroyTestWindow(FWindow);
         StopOle();
@@ -71,11 +89,21 @@ protected:
         return r;
     }
 
+    // The control's part: a page asks for a new window. Returns the portal window opened.
+    TOpenPortal OpenNewWindow() {
+        bool cancel = true;
+        TWebBrowserHost *target = nullptr;
+        Engine->ControlEvents().NewWindow({Server.Url("/forum"), Server.Url("/login"), 0}, cancel,
+                                          target);
+        EXPECT_FALSE(cancel);
+        EXPECT_NE(target, nullptr);
+        const std::vector<TOpenPortal> open = OpenPortalWindows();
+        return open.empty() ? TOpenPortal{} : open.back();
+    }
+
     TServer Server;
     TEngineEvents Events;
     std::unique_ptr<IWin32WebEngine> Engine;
-
-private:
     void *FWindow = nullptr;
 };
 
@@ -136,6 +164,189 @@ TEST_F(Win32WebEngineTest, OnlyAPageThatCannotBeReachedIsReportedAsLoadFailure) 
     ASSERT_TRUE(PumpUntil([&] { return !Events.Failures.empty(); }));
     ASSERT_EQ(Events.Failures.size(), 1u);
     EXPECT_EQ(Events.Failures[0].first, url);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A page's new window: a portal window of this process, at the size the page asked for or the
+// portal windows' size, always inside the work area.
+
+struct TPortalRow {
+    const char *name;
+    std::optional<long> left, top, width, height;
+    // The content size expected; none where the work area decides.
+    std::optional<int> expectWidth, expectHeight;
+    std::optional<int> expectLeft, expectTop;
+};
+
+TEST_F(Win32WebEngineTest, NewWindowIsAPortalWindowOfTheAskedSizeInsideTheWorkArea) {
+    const TScreenBox area = WorkAreaBox();
+    ASSERT_GE(area.Width(), 1100) << "the test's screen must hold a portal window";
+    const TPortalRow rows[] = {
+        {"NoSizeAskedGetsThePortalSize", {}, {}, {}, {}, 1024, 720, {}, {}},
+        {"SizeAndPlaceAsAsked", 40, 50, 500, 300, 500, 300, 40, 50},
+        {"SizeOnlyAtTheDesktopsPlace", {}, {}, 640, 400, 640, 400, {}, {}},
+        {"TooLargeIsKeptInsideTheWorkArea", {}, {}, 5000, 4000, {}, {}, {}, {}},
+        {"PlaceOffTheScreenIsPulledIn", -400, 3000, 400, 300, 400, 300, {}, {}},
+    };
+    for (const TPortalRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TOpenPortal portal = OpenNewWindow();
+        ASSERT_NE(portal.Frame, nullptr);
+        EXPECT_FALSE(IsShown(portal.Frame)) << "shown before the control has set it up";
+        auto set = [&](TBrowserWindowSetting setting, const std::optional<long> &value) {
+            if (value)
+                portal.Events->WindowSetting(setting, *value);
+        };
+        set(TBrowserWindowSetting::Left, row.left);
+        set(TBrowserWindowSetting::Top, row.top);
+        set(TBrowserWindowSetting::Width, row.width);
+        set(TBrowserWindowSetting::Height, row.height);
+        portal.Events->VisibleRequest(true);
+        EXPECT_TRUE(IsShown(portal.Frame));
+
+        const TScreenBox client = ClientBoxOf(portal.Frame);
+        const TScreenBox whole = WindowBoxOf(portal.Frame);
+        if (row.expectWidth) {
+            EXPECT_EQ(client.Width(), *row.expectWidth);
+            EXPECT_EQ(client.Height(), *row.expectHeight);
+        }
+        if (row.expectLeft) {
+            EXPECT_EQ(client.Left, *row.expectLeft);
+            EXPECT_EQ(client.Top, *row.expectTop);
+        }
+        EXPECT_GE(whole.Left, area.Left);
+        EXPECT_GE(whole.Top, area.Top);
+        EXPECT_LE(whole.Right, area.Right);
+        EXPECT_LE(whole.Bottom, area.Bottom);
+        CloseAllPortalWindows();
+    }
+}
+
+TEST_F(Win32WebEngineTest, PortalWindowShowsItselfTakesThePagesTitleAndClosesWithThePage) {
+    const TOpenPortal portal = OpenNewWindow();
+    ASSERT_NE(portal.Frame, nullptr);
+    // A control that never asks for its window to be shown still gets it shown.
+    EXPECT_TRUE(PumpUntil([&] { return IsShown(portal.Frame); }, std::chrono::seconds(5)));
+    portal.Events->TitleChange("火爆论坛 - 首页");
+    EXPECT_EQ(TitleOf(portal.Frame), "火爆论坛 - 首页");
+
+    // window.close: the control is told not to close the window under itself, and the window
+    // goes once the loop is back.
+    bool cancel = false;
+    portal.Events->WindowClosing(cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowAlive(portal.Frame); }));
+    EXPECT_TRUE(OpenPortalWindows().empty());
+}
+
+TEST_F(Win32WebEngineTest, PortalWindowsPageCarriesTheLoginsCookie) {
+    // The login page's answer sets the session cookie in this process.
+    Server.AnswerWith("/login", "Set-Cookie: session=t83k; Path=/\r\n");
+    Engine->Navigate(Get(Server.Url("/login")));
+    ASSERT_TRUE(PumpUntil([&] { return Server.Saw("/login"); }));
+
+    bool cancel = true;
+    TWebBrowserHost *target = nullptr;
+    Engine->ControlEvents().NewWindow({Server.Url("/recharge"), Server.Url("/login"), 0}, cancel,
+                                      target);
+    ASSERT_NE(target, nullptr);
+    // The control hands the new window's page to the portal window's control, which loads it.
+    ASSERT_TRUE(target->Navigate(Server.Url("/recharge")));
+    ASSERT_TRUE(PumpUntil([&] { return Server.Saw("/recharge"); }));
+    for (const TRequestSeen &r : Server.Requests()) {
+        if (r.Path == "/recharge") {
+            EXPECT_NE(r.Headers.find("session=t83k"), std::string::npos) << r.Headers;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Titles and the program's own pages.
+
+TEST_F(Win32WebEngineTest, TitleReachesTheProgramAndThePageCannotCloseTheProgramsWindow) {
+    Engine->ControlEvents().TitleChange("塔维萨");
+    ASSERT_FALSE(Events.Reports.empty());
+    EXPECT_EQ(Events.Reports.back(), "title 塔维萨");
+    bool cancel = false;
+    Engine->ControlEvents().WindowClosing(cancel);
+    EXPECT_TRUE(cancel);
+}
+
+TEST_F(Win32WebEngineTest, ErrorPageReplacesTheControlsOwnAndIsToldUnderTheFailedAddress) {
+    const std::string failed = "http://127.0.0.1:1/game";
+    Events.OnFailure = [&](const std::string &url) {
+        Engine->ShowLoadError(url, "<html><head><title>无法打开页面</title></head></html>");
+    };
+    IWebBrowserHostEvents &control = Engine->ControlEvents();
+    bool cancel = false;
+    control.NavigateError(failed, "", static_cast<long>(0x800C0004), cancel);
+    EXPECT_TRUE(cancel) << "the control would show its own error page";
+    ASSERT_EQ(Events.Failures.size(), 1u);
+    EXPECT_EQ(Events.Failures[0].second, TLoadFailure::NoConnection);
+
+    // The blank document the page is written into is the engine's own: the program hears of
+    // none of its steps, and then of the page, under the address that failed.
+    const std::size_t before = Events.Navigations.size();
+    bool blankCancel = false;
+    control.BeforeNavigate2({"about:blank", 0, "", {}, "", true}, blankCancel);
+    control.TitleChange("about:blank");
+    control.NavigateComplete2("about:blank", true);
+    control.DocumentComplete("about:blank", true);
+    EXPECT_FALSE(blankCancel);
+    EXPECT_EQ(Events.Navigations.size(), before);
+    EXPECT_EQ(Events.Reports,
+              (std::vector<std::string>{"nav " + failed, "download", "doc " + failed}));
+    EXPECT_EQ(Engine->LocationURL(), failed);
+
+    // A frame that fails is not the page: nothing is shown for it.
+    bool frameCancel = false;
+    control.NavigateError("http://127.0.0.1:1/ad", "banner", static_cast<long>(0x800C0004),
+                          frameCancel);
+    EXPECT_FALSE(frameCancel);
+    EXPECT_EQ(Events.Failures.size(), 1u);
+
+    // The player's retry is a navigation of the page again, and the address is the control's.
+    control.BeforeNavigate2({Server.Url("/game"), 0, "", {}, "", true}, blankCancel);
+    EXPECT_EQ(Events.Navigations.back().Request.Url, Server.Url("/game"));
+    EXPECT_NE(Engine->LocationURL(), failed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hand-off end to end: the login page's marked navigation, as the control reports it, is
+// cancelled, and the game window's engine replays it with its method, headers and body.
+
+TEST_F(Win32WebEngineTest, HandedOffRequestReachesTheGameServerWholeFromTheGameEngine) {
+    void *gameWindow = CreateTestWindow();
+    std::unique_ptr<IWin32WebEngine> game = CreateWin32WebEngine(gameWindow);
+    ASSERT_TRUE(game->Created());
+    Events.OnBefore = [&](TWebRequest &request, bool &cancel) {
+        const THandOff handOff = BeforeNavigateHandOff(83, request.Url);
+        if (handOff.Rule != THandOffRule::LoadGameRequest)
+            return;
+        cancel = true;
+        TWebRequest replay = request;
+        replay.Url = handOff.Address;
+        replay.TargetFrameName = "_self";
+        game->Navigate(replay);
+    };
+
+    const std::string body = "ticket=9f2%26a&server=3";
+    TBrowserNavigation marked;
+    marked.Url = "client://loadgame|" + Server.Url("/game/enter");
+    marked.PostData.assign(body.begin(), body.end());
+    marked.Headers = "Content-Type: application/x-www-form-urlencoded\r\nX-Channel: 83\r\n";
+    bool cancel = false;
+    Engine->ControlEvents().BeforeNavigate2(marked, cancel);
+    EXPECT_TRUE(cancel);
+
+    ASSERT_TRUE(PumpUntil([&] { return Server.Saw("/game/enter"); }));
+    const TRequestSeen received = Server.Requests().back();
+    EXPECT_EQ(received.Method, "POST");
+    EXPECT_EQ(received.Body, body);
+    EXPECT_NE(received.Headers.find("X-Channel: 83"), std::string::npos);
+    EXPECT_NE(received.Headers.find("application/x-www-form-urlencoded"), std::string::npos);
+    game.reset();
+    DestroyTestWindow(gameWindow);
 }
 
 } // namespace
