@@ -159,9 +159,7 @@ public:
     }
     void DebugOutput(const char *text) override { w32::DebugText(text); }
 
-    void PopupMenu(TPopupMenu &menu, int x, int y) override {
-        RunPopupMenu(menu, x, y, nullptr);
-    }
+    void PopupMenu(TPopupMenu &menu, int x, int y) override { RunPopupMenu(menu, x, y, nullptr); }
     std::unique_ptr<ITrayPeer> CreateTrayPeer(TTrayIcon *icon) override {
         return std::make_unique<TWin32TrayPeer>(icon);
     }

@@ -6,6 +6,7 @@
 #include "platform/win32/Win32Text.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <algorithm>
@@ -183,8 +184,8 @@ HICON IconOf(const TrayPicture &p) {
             continue;
         }
         auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, c * 255 / a); };
-        out[i] = (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) |
-                 un(px & 0xFF);
+        out[i] =
+            (a << 24) | (un((px >> 16) & 0xFF) << 16) | (un((px >> 8) & 0xFF) << 8) | un(px & 0xFF);
     }
     HBITMAP mask = CreateBitmap(p.Width, p.Height, 1, 1, nullptr);
     ICONINFO ii{};
@@ -227,8 +228,8 @@ void AfterFirstPaint(Handle window, std::function<void()> work) {
     HWND hwnd = H(window);
     if (hwnd && IsWindow(hwnd)) {
         if (!GetPropW(hwnd, L"TarvessaFirstPaintProc")) {
-            const LONG_PTR old = SetWindowLongPtrW(hwnd, GWLP_WNDPROC,
-                                                   reinterpret_cast<LONG_PTR>(FirstPaintProc));
+            const LONG_PTR old =
+                SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FirstPaintProc));
             SetPropW(hwnd, L"TarvessaFirstPaintProc", reinterpret_cast<HANDLE>(old));
         }
         const UINT_PTR id = SetTimer(nullptr, 0, kFallbackMilliseconds, AfterPaintTimer);

@@ -255,7 +255,8 @@ void SetDialogFrame(Handle window, bool dialog, const Box &b) {
     SetWindowLongW(hwnd, GWL_STYLE, LONG(newStyle));
     SetWindowLongW(hwnd, GWL_EXSTYLE, LONG(newEx));
     // One move with the new frame, so the client area never takes another size meanwhile.
-    const RECT r = dialog ? FramedRect(b, newStyle, newEx) : RECT{b.Left, b.Top, b.Right, b.Bottom};
+    const RECT r =
+        dialog ? FramedRect(b, newStyle, newEx) : RECT{b.Left, b.Top, b.Right, b.Bottom};
     SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }

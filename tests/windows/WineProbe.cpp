@@ -13,6 +13,7 @@
 #include "tests/windows/WineFixture.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -24,8 +25,8 @@ namespace {
 std::string Utf8(const std::wstring &w) {
     if (w.empty())
         return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), int(w.size()), nullptr, 0, nullptr,
-                                      nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, w.c_str(), int(w.size()), nullptr, 0, nullptr, nullptr);
     std::string s(size_t(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, w.c_str(), int(w.size()), s.data(), n, nullptr, nullptr);
     return s;
@@ -47,8 +48,8 @@ int DesktopLink(const std::wstring &name) {
     CoInitialize(nullptr);
     int status = 3;
     IShellLinkW *link = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IShellLinkW, reinterpret_cast<void **>(&link)))) {
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void **>(&link)))) {
         IPersistFile *file = nullptr;
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
             if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
