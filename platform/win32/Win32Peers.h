@@ -11,8 +11,9 @@
 // region where layering fails, WM_NCHITTEST answered by the form's own hit test (so the system
 // drags and resizes), moves and resizes reported back, the close request sent to the window
 // procedure, minimising, the hour-glass pointer, and modal forms (owned by the window that
-// was active, the others disabled until the form goes, Tab between its controls); native edit boxes, push buttons, check boxes and list
-// boxes; a browser window holding the system's WebBrowser control (Win32WebEngine.h).
+// was active, the others disabled until the form goes, Tab between its controls); native edit
+// boxes, push buttons, check boxes and list boxes; a browser window holding the system's
+// WebBrowser control (Win32WebEngine.h).
 // Does not yet: other pointer shapes, a tab order other than the creation order, or scroll
 // wheels.
 

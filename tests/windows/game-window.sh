@@ -60,7 +60,8 @@ for _ in $(seq 1 50); do
   sleep 0.2
 done
 [ -n "$line" ] || fail "no icon came into the tray"
-read -r iw ih ix iy < <(echo "$line" | sed -E 's/.* ([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/')
+place='s/.* ([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/'
+read -r iw ih ix iy < <(echo "$line" | sed -E "$place")
 echo "tray icon ${iw}x$ih at $ix,$iy"
 sleep 0.5
 shot game-window-tray
@@ -83,7 +84,8 @@ xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
 # cannot choose here: with the game window hidden no window of the program has X focus.)
 menu=
 for _ in $(seq 1 25); do
-  menu=$(xdotool search --onlyvisible --classname "$(basename "$devhost")" 2>/dev/null | head -1 || true)
+  menu=$(xdotool search --onlyvisible --classname "$(basename "$devhost")" 2>/dev/null |
+    head -1 || true)
   [ -n "$menu" ] && break
   sleep 0.2
 done
