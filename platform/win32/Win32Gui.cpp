@@ -69,6 +69,13 @@ LRESULT CALLBACK SurfaceProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_ERASEBKGND:
         return 1; // the backing covers the whole client area
+    case WM_GETMINMAXINFO:
+        // The form's smallest size holds for resizing by the edges too.
+        if (const auto w = reinterpret_cast<INT_PTR>(GetPropW(hwnd, L"TarvessaMinWidth")))
+            reinterpret_cast<MINMAXINFO *>(lp)->ptMinTrackSize.x = LONG(w);
+        if (const auto h = reinterpret_cast<INT_PTR>(GetPropW(hwnd, L"TarvessaMinHeight")))
+            reinterpret_cast<MINMAXINFO *>(lp)->ptMinTrackSize.y = LONG(h);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -230,6 +237,8 @@ Handle CreateWindowOf(Kind kind, Handle parent, const Box &b, Sink *sink) {
 void DestroyWindowOf(Handle window) {
     if (window && IsWindow(H(window))) {
         RemovePropW(H(window), L"TarvessaBacking");
+        RemovePropW(H(window), L"TarvessaMinWidth");
+        RemovePropW(H(window), L"TarvessaMinHeight");
         SetWindowLongPtrW(H(window), GWLP_USERDATA, 0);
         DestroyWindow(H(window));
     }
@@ -388,6 +397,11 @@ void BeginDrag(Handle window, std::intptr_t hitTest) {
     // The system's own move and size loops, started the way a press on a frame would.
     ReleaseCapture();
     SendMessageW(H(window), WM_NCLBUTTONDOWN, WPARAM(hitTest), 0);
+}
+
+void SetMinSize(Handle window, int width, int height) {
+    SetPropW(H(window), L"TarvessaMinWidth", reinterpret_cast<HANDLE>(INT_PTR(width)));
+    SetPropW(H(window), L"TarvessaMinHeight", reinterpret_cast<HANDLE>(INT_PTR(height)));
 }
 
 void ShowWaitCursor(bool wait) {

@@ -89,6 +89,9 @@ void ListAdd(Handle window, const std::string &text);
 void ListClear(Handle window);
 void ListItemHeight(Handle window, int height);
 void BeginDrag(Handle window, std::intptr_t hitTest);
+// The smallest size a form's edges can give it (a borderless form's window is its client
+// area).
+void SetMinSize(Handle window, int width, int height);
 // The hour-glass pointer, or the arrow again.
 void ShowWaitCursor(bool wait);
 

@@ -237,7 +237,7 @@ public:
 
     void SetText(const std::string &caption) override { w32::SetText(Native(), caption); }
     void SetColorKey(bool enabled, TColor key) override { Form().Key(enabled, key); }
-    void SetMinSize(int, int) override {} // the designs' forms are never resized smaller
+    void SetMinSize(int width, int height) override { w32::SetMinSize(Native(), width, height); }
     void Minimize() override { w32::Minimize(Native()); }
     void SetModal(bool modal) override {
         FModal = modal;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game window under Wine, after a hand-off, with openbox and an XEmbed tray (trayer):
-# the close button asks ("提示") and No keeps the window; F5 has the server see the game page
+# its corner resizes it no smaller than 800x600; the close button asks ("提示") and No keeps the window; F5 has the server see the game page
 # again; F9 hides the window into the tray and a click on the icon brings it back; the menu
 # opens the cache cleaner, modal, at the window's right edge; Yes ends the program with
 # status 0. Escape answers Wine's message box with IDCANCEL, which is taken as No.
@@ -26,6 +26,17 @@ geometry "$game"
 gx=$X gy=$Y gw=$WIDTH gh=$HEIGHT
 echo "game window at $gx,$gy size ${gw}x$gh"
 shot game-window
+
+# The bottom-right corner resizes the window, down to 800x600 and no smaller.
+xdotool mousemove $((gx + gw - 1)) $((gy + gh - 1)) sleep 0.3 mousedown 1 sleep 0.3 \
+  mousemove $((gx + gw - 100)) $((gy + gh - 100)) sleep 0.3 mousemove $((gx + 300)) $((gy + 200)) \
+  sleep 0.5 mouseup 1
+sleep 1
+geometry "$game"
+echo "after a resize towards 300x200: ${WIDTH}x$HEIGHT at $X,$Y"
+[ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 600 ] ||
+  fail "the corner resized the window to ${WIDTH}x$HEIGHT, not to its smallest, 800x600"
+gx=$X gy=$Y gw=$WIDTH gh=$HEIGHT
 
 # The caption buttons, 30x30 at the right of the title bar: menu, minimise, maximise, close.
 close_x=$((gx + gw - 23)) button_y=$((gy + 17))
