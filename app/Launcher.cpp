@@ -5,7 +5,9 @@
 #include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
+#include "platform/Deferred.h"
 #include "platform/Forms.h"
+#include "platform/WebRequest.h"
 
 int RunLauncher(const LauncherOptions &options) {
     if (!StartBackend(options))
@@ -19,6 +21,15 @@ int RunLauncher(const LauncherOptions &options) {
         // launcher shows the game window when the login page hands the game over.
         Application->CreateForm(Form3);
         Application->CreateForm(Form2);
+        if (!options.SubmitUrl.empty())
+            RunAfterFirstPaint(*Form1, [&options] {
+                TWebRequest post;
+                post.Url = options.SubmitUrl;
+                post.Method = "POST";
+                post.PostData = options.SubmitBody;
+                post.Headers = "Content-Type: application/x-www-form-urlencoded\r\n";
+                Form1->WebBrowser1->Navigate(post);
+            });
         Application->Run();
     } catch (...) {
         Application->HandleException();

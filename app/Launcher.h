@@ -7,6 +7,11 @@ struct LauncherOptions {
     int Channel = 83;
     // Development host only: an HTTP proxy that serves the operator's pages locally.
     std::string Proxy;
+    // Development host only: a form submission the launcher's browser makes once its window
+    // has been drawn (a POST of the body to the address), standing in for a login page's
+    // own form where the engine runs no page.
+    std::string SubmitUrl;
+    std::string SubmitBody;
 };
 
 int RunLauncher(const LauncherOptions &options);

@@ -1,22 +1,53 @@
 // Development host: the launcher with its channel and network chosen on the command line,
 // for the demo and the tests. The shipped program reads no command line.
 //
-//   tarvessa-devhost [--channel N] [--proxy http://127.0.0.1:PORT]
+//   tarvessa-devhost [--channel N] [--proxy http://127.0.0.1:PORT] [--submit URL BODY]
+//
+// --proxy is for the WebKit engine; the Windows control takes the system's proxy settings.
+// --submit has the launcher's browser post BODY to URL once its window has been drawn, as a
+// login page's form would: for engines that run no page of their own (the WebBrowser control
+// under Wine has no HTML engine), it is how a test makes the login page post.
 
 #include "app/Launcher.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
-int main(int argc, char **argv) {
+namespace {
+
+int Run(const std::vector<std::string> &args) {
     LauncherOptions o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--channel" && i + 1 < argc)
-            o.Channel = std::atoi(argv[++i]);
-        else if (a == "--proxy" && i + 1 < argc)
-            o.Proxy = argv[++i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--channel" && i + 1 < args.size())
+            o.Channel = std::atoi(args[++i].c_str());
+        else if (a == "--proxy" && i + 1 < args.size())
+            o.Proxy = args[++i];
+        else if (a == "--submit" && i + 2 < args.size()) {
+            o.SubmitUrl = args[++i];
+            o.SubmitBody = args[++i];
+        }
     }
     return RunLauncher(o);
 }
+
+} // namespace
+
+#ifdef _WIN32
+#include "platform/WideText.h"
+
+// The wide entry (-municode): arguments arrive as UTF-16.
+int wmain(int argc, wchar_t **argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring w = argv[i];
+        args.push_back(Utf16ToUtf8(std::u16string(w.begin(), w.end())));
+    }
+    return Run(args);
+}
+#else
+int main(int argc, char **argv) {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -19,5 +19,7 @@ int wmain() {
 #else
 int main() {
 #endif
-    return RunLauncher(LauncherOptions{CHANNEL_ID, {}});
+    LauncherOptions options;
+    options.Channel = CHANNEL_ID;
+    return RunLauncher(options);
 }

@@ -3,8 +3,12 @@
 #include "platform/Backend.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
+#include "platform/TrayIcon.h"
 #include "platform/win32/Win32Gui.h"
+#include "platform/win32/Win32Network.h"
 #include "platform/win32/Win32Peers.h"
+#include "platform/win32/Win32Shell.h"
+#include "platform/win32/Win32UrlCache.h"
 
 #include <cstdio>
 
@@ -33,6 +37,70 @@ bool Hook(w32::QueuedMessage &q) {
     q.LParam = msg.lParam;
     return handled;
 }
+
+// Opens a popup menu and runs the chosen item's click; the owner takes the menu's messages.
+void RunPopupMenu(TPopupMenu &menu, int x, int y, w32::Handle owner) {
+    std::vector<std::string> captions;
+    for (TMenuItem *item : menu.Items) {
+        std::string caption = item->Caption;
+        const std::string keys = ShortCutToText(item->ShortCut);
+        if (!keys.empty())
+            caption += "\t" + keys; // the system puts what follows a tab at the right
+        captions.push_back(caption);
+    }
+    const int chosen = w32::PopupMenu(captions, x, y, owner);
+    if (chosen >= 0 && std::size_t(chosen) < menu.Items.size())
+        Application->SafeCall([&] { menu.Items[std::size_t(chosen)]->Click(); });
+}
+
+// The tray icon's peer: the shell's notification area through a hidden window of its own.
+class TWin32TrayPeer final : public ITrayPeer, private w32::TraySink {
+public:
+    explicit TWin32TrayPeer(TTrayIcon *icon) : FIcon(icon), FTray(w32::CreateTray(this)) {}
+    ~TWin32TrayPeer() override { w32::DestroyTray(FTray); }
+
+    void SetVisible(bool visible) override {
+        FVisible = visible;
+        Apply();
+    }
+    void SetIcon(const TBitmap &icon) override {
+        FPicture.Assign(icon);
+        if (FVisible)
+            Apply();
+    }
+    void SetHint(const std::string &hint) override {
+        FHint = hint;
+        if (FVisible)
+            Apply();
+    }
+    // The menu is built from the items' captions each time it opens.
+    void MenuChanged() override {}
+    bool HostAvailable() const override { return FTray && w32::TrayHostAvailable(); }
+
+private:
+    void Apply() {
+        if (!FTray)
+            return;
+        w32::TrayPicture p;
+        p.Pixels = FPicture.Data();
+        p.Width = FPicture.Width();
+        p.Height = FPicture.Height();
+        w32::ShowTrayIcon(FTray, FVisible, p, FHint);
+    }
+    void TraySelected() override {
+        Application->SafeCall([&] { FIcon->Click(); });
+    }
+    void TrayMenu(int x, int y) override {
+        if (FIcon->PopupMenu)
+            RunPopupMenu(*FIcon->PopupMenu, x, y, FTray);
+    }
+
+    TTrayIcon *FIcon;
+    w32::Handle FTray;
+    TBitmap FPicture;
+    std::string FHint;
+    bool FVisible = false;
+};
 
 class TWin32Backend final : public IBackend {
 public:
@@ -91,18 +159,24 @@ public:
     }
     void DebugOutput(const char *text) override { w32::DebugText(text); }
 
-    void PopupMenu(TPopupMenu &menu, int x, int y) override {
-        std::vector<std::string> captions;
-        for (TMenuItem *item : menu.Items) {
-            std::string caption = item->Caption;
-            const std::string keys = ShortCutToText(item->ShortCut);
-            if (!keys.empty())
-                caption += "\t" + keys; // the system puts what follows a tab at the right
-            captions.push_back(caption);
-        }
-        const int chosen = w32::PopupMenu(captions, x, y);
-        if (chosen >= 0 && std::size_t(chosen) < menu.Items.size())
-            Application->SafeCall([&] { menu.Items[std::size_t(chosen)]->Click(); });
+    void PopupMenu(TPopupMenu &menu, int x, int y) override { RunPopupMenu(menu, x, y, nullptr); }
+    std::unique_ptr<ITrayPeer> CreateTrayPeer(TTrayIcon *icon) override {
+        return std::make_unique<TWin32TrayPeer>(icon);
+    }
+    int IsDialogMessage(HWND dialog, MSG &msg) override {
+        w32::QueuedMessage q;
+        q.Window = msg.hwnd;
+        q.Message = msg.message;
+        q.WParam = msg.wParam;
+        q.LParam = msg.lParam;
+        q.Time = msg.time;
+        q.X = msg.pt.x;
+        q.Y = msg.pt.y;
+        return w32::DialogMessage(dialog, q) ? 1 : 0;
+    }
+    void AfterFirstPaint(TWinControl *control, std::function<void()> work) override {
+        w32::AfterFirstPaint(control ? control->Handle() : nullptr,
+                             [work = std::move(work)] { Application->SafeCall(work); });
     }
     int MessageBox(TForm *owner, const std::string &text, const std::string &caption,
                    UINT type) override {
@@ -111,10 +185,17 @@ public:
 };
 
 TWin32Backend gBackend;
+TWin32Shell gShell;
+TWin32NetworkAdapters gAdapters;
 
 } // namespace
 
 bool InstallWin32Backend() {
     SetBackend(&gBackend);
+    // The system services the forms reach through the platform: the desktop shortcut, the
+    // adapter address and the cache the cleaner empties.
+    SetShell(&gShell);
+    SetNetworkAdapters(&gAdapters);
+    InstallWin32UrlCache();
     return true;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <map>
 
 namespace w32 {
@@ -68,6 +69,13 @@ LRESULT CALLBACK SurfaceProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_ERASEBKGND:
         return 1; // the backing covers the whole client area
+    case WM_GETMINMAXINFO:
+        // The form's smallest size holds for resizing by the edges too.
+        if (const auto w = reinterpret_cast<INT_PTR>(GetPropW(hwnd, L"TarvessaMinWidth")))
+            reinterpret_cast<MINMAXINFO *>(lp)->ptMinTrackSize.x = LONG(w);
+        if (const auto h = reinterpret_cast<INT_PTR>(GetPropW(hwnd, L"TarvessaMinHeight")))
+            reinterpret_cast<MINMAXINFO *>(lp)->ptMinTrackSize.y = LONG(h);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -135,6 +143,20 @@ LRESULT CALLBACK SurfaceProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+constexpr DWORD kFormStyle = WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_SYSMENU;
+constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME;
+
+// A framed window's bounds give its place on the screen (the frame's top-left corner) and the
+// size of its client area; the frame goes round that area.
+RECT FramedRect(const Box &b, DWORD style, DWORD ex) {
+    RECT r{b.Left, b.Top, b.Right, b.Bottom};
+    AdjustWindowRectEx(&r, style, FALSE, ex);
+    OffsetRect(&r, b.Left - r.left, b.Top - r.top);
+    return r;
+}
+
 void RegisterClasses() {
     static bool done = false;
     if (done)
@@ -167,15 +189,14 @@ Handle CreateWindowOf(Kind kind, Handle parent, const Box &b, Sink *sink) {
     switch (kind) {
     case Kind::Form:
         cls = kFormClass;
-        style = WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_SYSMENU;
-        ex = WS_EX_APPWINDOW;
+        style = kFormStyle;
+        ex = kFormExStyle;
         break;
     case Kind::DialogForm:
         cls = kFormClass;
-        style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-        ex = WS_EX_DLGMODALFRAME;
-        // The form's bounds are its client area; the frame goes round it.
-        AdjustWindowRectEx(&r, style, FALSE, ex);
+        style = kDialogStyle;
+        ex = kDialogExStyle;
+        r = FramedRect(b, style, ex);
         break;
     case Kind::Panel:
         break;
@@ -216,6 +237,8 @@ Handle CreateWindowOf(Kind kind, Handle parent, const Box &b, Sink *sink) {
 void DestroyWindowOf(Handle window) {
     if (window && IsWindow(H(window))) {
         RemovePropW(H(window), L"TarvessaBacking");
+        RemovePropW(H(window), L"TarvessaMinWidth");
+        RemovePropW(H(window), L"TarvessaMinHeight");
         SetWindowLongPtrW(H(window), GWLP_USERDATA, 0);
         DestroyWindow(H(window));
     }
@@ -225,9 +248,26 @@ void SetBounds(Handle window, const Box &b) {
     RECT r{b.Left, b.Top, b.Right, b.Bottom};
     const DWORD style = GetWindowLongW(H(window), GWL_STYLE);
     if (style & WS_CAPTION)
-        AdjustWindowRectEx(&r, style, FALSE, GetWindowLongW(H(window), GWL_EXSTYLE));
+        r = FramedRect(b, style, GetWindowLongW(H(window), GWL_EXSTYLE));
     SetWindowPos(H(window), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetDialogFrame(Handle window, bool dialog, const Box &b) {
+    HWND hwnd = H(window);
+    const DWORD style = GetWindowLongW(hwnd, GWL_STYLE);
+    if (bool(style & WS_CAPTION) == dialog)
+        return;
+    const DWORD keep = style & (WS_VISIBLE | WS_DISABLED);
+    const DWORD newStyle = (dialog ? kDialogStyle : kFormStyle) | keep;
+    const DWORD newEx = dialog ? kDialogExStyle : kFormExStyle;
+    SetWindowLongW(hwnd, GWL_STYLE, LONG(newStyle));
+    SetWindowLongW(hwnd, GWL_EXSTYLE, LONG(newEx));
+    // One move with the new frame, so the client area never takes another size meanwhile.
+    const RECT r =
+        dialog ? FramedRect(b, newStyle, newEx) : RECT{b.Left, b.Top, b.Right, b.Bottom};
+    SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetVisible(Handle window, bool visible) {
@@ -359,20 +399,74 @@ void BeginDrag(Handle window, std::intptr_t hitTest) {
     SendMessageW(H(window), WM_NCLBUTTONDOWN, WPARAM(hitTest), 0);
 }
 
-void EnableOtherTopLevels(Handle except, bool enabled) {
-    struct TArgs {
-        HWND Except;
-        BOOL Enabled;
-    } args{H(except), enabled};
+void SetMinSize(Handle window, int width, int height) {
+    SetPropW(H(window), L"TarvessaMinWidth", reinterpret_cast<HANDLE>(INT_PTR(width)));
+    SetPropW(H(window), L"TarvessaMinHeight", reinterpret_cast<HANDLE>(INT_PTR(height)));
+}
+
+void ShowWaitCursor(bool wait) {
+    SetCursor(LoadCursorW(nullptr, wait ? IDC_WAIT : IDC_ARROW));
+}
+
+namespace {
+
+struct TModal {
+    HWND Dialog = nullptr;
+    HWND Owner = nullptr;
+    std::vector<HWND> Disabled;
+};
+// Innermost last. The loop gives dialog keys to the innermost dialog only.
+std::vector<TModal> gModals;
+
+} // namespace
+
+void BeginModal(Handle dialog) {
+    TModal m;
+    m.Dialog = H(dialog);
+    HWND active = GetActiveWindow();
+    if (active && active != m.Dialog && IsWindowVisible(active)) {
+        m.Owner = active;
+        // An owned window stays in front of its owner and goes with it in the task bar.
+        SetWindowLongPtrW(m.Dialog, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(active));
+    }
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto *a = reinterpret_cast<TArgs *>(lp);
-            if (hwnd != a->Except && IsWindowVisible(hwnd))
-                EnableWindow(hwnd, a->Enabled);
+            auto *mm = reinterpret_cast<TModal *>(lp);
+            // The program's forms also while hidden, since one shown while the dialog is up must
+            // not take input; the system's own hidden helper windows (input method, OLE) are
+            // left alone.
+            wchar_t cls[32] = L"";
+            GetClassNameW(hwnd, cls, 32);
+            const bool form = std::wcscmp(cls, kFormClass) == 0;
+            if (hwnd != mm->Dialog && IsWindowEnabled(hwnd) && (form || IsWindowVisible(hwnd)) &&
+                !(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) {
+                EnableWindow(hwnd, FALSE);
+                mm->Disabled.push_back(hwnd);
+            }
             return TRUE;
         },
-        LPARAM(&args));
+        LPARAM(&m));
+    gModals.push_back(std::move(m));
+}
+
+void EndModal(Handle dialog) {
+    auto it = std::find_if(gModals.begin(), gModals.end(),
+                           [&](const TModal &m) { return m.Dialog == H(dialog); });
+    if (it == gModals.end())
+        return;
+    TModal m = std::move(*it);
+    gModals.erase(it);
+    // Enabled before the dialog goes, so the system hands the activation to the owner rather
+    // than to some other program's window.
+    for (HWND hwnd : m.Disabled)
+        if (IsWindow(hwnd))
+            EnableWindow(hwnd, TRUE);
+    if (m.Owner && IsWindow(m.Owner)) {
+        if (IsWindowVisible(m.Owner) && GetActiveWindow() == m.Dialog)
+            SetActiveWindow(m.Owner);
+        SetWindowLongPtrW(m.Dialog, GWLP_HWNDPARENT, 0);
+    }
 }
 
 bool CreateBacking(Backing &b, int width, int height) {
@@ -520,6 +614,11 @@ void Dispatch(MSG &m, const std::function<bool(QueuedMessage &)> &hook) {
     m.message = q.Message;
     m.wParam = q.WParam;
     m.lParam = q.LParam;
+    // Tab and the arrow keys move between a modal dialog's controls, and Enter or Space press
+    // its focused button, as in any dialog of the system's.
+    if (!gModals.empty() && IsWindowVisible(gModals.back().Dialog) &&
+        IsDialogMessageW(gModals.back().Dialog, &m))
+        return;
     TranslateMessage(&m);
     DispatchMessageW(&m);
 }
@@ -582,12 +681,14 @@ int AskUser(Handle owner, const std::string &text, const std::string &caption,
     return MessageBoxW(H(owner), Widen(text).c_str(), Widen(caption).c_str(), type);
 }
 
-int PopupMenu(const std::vector<std::string> &items, int x, int y) {
+int PopupMenu(const std::vector<std::string> &items, int x, int y, Handle ownerWindow) {
     HMENU menu = CreatePopupMenu();
     for (size_t i = 0; i < items.size(); ++i)
         AppendMenuW(menu, MF_STRING, UINT_PTR(i + 1), Widen(items[i]).c_str());
     // The menu needs a foreground window of this program to close when clicked elsewhere.
-    HWND owner = GetActiveWindow();
+    HWND owner = H(ownerWindow);
+    if (!owner)
+        owner = GetActiveWindow();
     if (!owner)
         owner = GetForegroundWindow();
     if (owner)
@@ -595,6 +696,9 @@ int PopupMenu(const std::vector<std::string> &items, int x, int y) {
     const int chosen = int(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN |
                                                     TPM_TOPALIGN | TPM_RIGHTBUTTON,
                                           x, y, 0, owner, nullptr));
+    // A menu opened from the tray closes properly only once its owner has had a message.
+    if (ownerWindow)
+        PostMessageW(owner, WM_NULL, 0, 0);
     DestroyMenu(menu);
     return chosen - 1;
 }

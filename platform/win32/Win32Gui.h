@@ -65,7 +65,11 @@ enum class Kind { Form, DialogForm, Panel, Edit, Button, CheckBox, ListBox, Blan
 // client area. The sink lives as long as the window.
 Handle CreateWindowOf(Kind kind, Handle parent, const Box &bounds, Sink *sink);
 void DestroyWindowOf(Handle window);
+// A form's bounds are its place on the screen and, for a framed one, its client area's size.
 void SetBounds(Handle window, const Box &bounds);
+// Gives a form the system's dialog frame (title bar with a close box) or takes it away, and
+// places it at the bounds with the frame round the same client area.
+void SetDialogFrame(Handle window, bool dialog, const Box &bounds);
 void SetVisible(Handle window, bool visible);
 bool Visible(Handle window);
 void Invalidate(Handle window, const Box &area);
@@ -85,7 +89,19 @@ void ListAdd(Handle window, const std::string &text);
 void ListClear(Handle window);
 void ListItemHeight(Handle window, int height);
 void BeginDrag(Handle window, std::intptr_t hitTest);
-void EnableOtherTopLevels(Handle except, bool enabled);
+// The smallest size a form's edges can give it (a borderless form's window is its client
+// area).
+void SetMinSize(Handle window, int width, int height);
+// The hour-glass pointer, or the arrow again.
+void ShowWaitCursor(bool wait);
+
+// A modal dialog: the thread's other enabled top-level windows are disabled, the active one
+// becomes the dialog's owner (so it stays in front of it), and the loop gives the dialog's
+// keys (Tab between its controls) to the system's dialog processing. EndModal re-enables
+// exactly the windows BeginModal disabled, also those hidden or shown meanwhile, and hands
+// the activation back to the owner. A second EndModal does nothing.
+void BeginModal(Handle dialog);
+void EndModal(Handle dialog);
 
 // A 32-bit top-down DIB section selected into a memory DC: pixels are 0xAARRGGBB words, the
 // bitmap's own layout, so pictures are copied into it without the system.
@@ -109,6 +125,37 @@ int WrappedTextHeight(Backing &b, const std::string &text, const std::string &fa
 // The system's GDI work on the backing has finished (before writing pixels directly).
 void Flush();
 
+// The system's dialog-message processing of a window for a queued message: true when the
+// message was meant for the window or one of its children and has been handled (dispatched,
+// or taken as a dialog key). Enter is left for the caller to dispatch, once.
+bool DialogMessage(Handle dialog, const QueuedMessage &q);
+
+// Runs the work once the window has been painted for the first time and the loop has had a
+// while to catch up; a window that is never painted runs it after a fallback delay.
+void AfterFirstPaint(Handle window, std::function<void()> work);
+
+// A tray icon in the shell's notification area. A hidden window of its own takes the shell's
+// callbacks (version 4: a primary click or Enter selects, the context key or right click asks
+// for the menu) and puts the icon back when the task bar is made anew.
+class TraySink {
+public:
+    virtual ~TraySink() = default;
+    virtual void TraySelected() {}
+    // Screen position where the menu belongs.
+    virtual void TrayMenu(int /*x*/, int /*y*/) {}
+};
+// The icon's pixels are premultiplied 0xAARRGGBB words.
+struct TrayPicture {
+    const std::uint32_t *Pixels = nullptr;
+    int Width = 0, Height = 0;
+};
+Handle CreateTray(TraySink *sink);
+void DestroyTray(Handle tray);
+// Adds, changes or removes the icon; false when the shell refused.
+bool ShowTrayIcon(Handle tray, bool visible, const TrayPicture &picture, const std::string &tip);
+// Whether the shell has a notification area to show icons in.
+bool TrayHostAvailable();
+
 // The loop: every queued message is offered to the hook first; a hook that returns true
 // drops it.
 void RunLoop(const std::function<bool(QueuedMessage &)> &hook);
@@ -124,8 +171,9 @@ void DebugText(const std::string &text);
 // MB_ values in, IDOK/IDYES/... out.
 int AskUser(Handle owner, const std::string &text, const std::string &caption,
                std::uint32_t type);
-// Returns the chosen item's index, -1 for none.
-int PopupMenu(const std::vector<std::string> &items, int x, int y);
+// Returns the chosen item's index, -1 for none. The owner takes the menu's messages; without
+// one the program's active window does.
+int PopupMenu(const std::vector<std::string> &items, int x, int y, Handle owner = nullptr);
 // PNG through WIC into premultiplied 0xAARRGGBB words.
 bool DecodePng(const void *data, std::size_t size, int &width, int &height,
                std::vector<std::uint32_t> &pixels);

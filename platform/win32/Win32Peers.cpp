@@ -238,16 +238,37 @@ public:
 
     void SetText(const std::string &caption) override { w32::SetText(Native(), caption); }
     void SetColorKey(bool enabled, TColor key) override { Form().Key(enabled, key); }
-    void SetMinSize(int, int) override {} // the designs' forms are never resized smaller
+    void SetMinSize(int width, int height) override { w32::SetMinSize(Native(), width, height); }
     void Minimize() override { w32::Minimize(Native()); }
-    void SetModal(bool modal) override { w32::EnableOtherTopLevels(Native(), !modal); }
-    void SetCursor(int) override {}
+    void SetModal(bool modal) override {
+        FModal = modal;
+        if (modal)
+            w32::BeginModal(Native());
+        else
+            w32::EndModal(Native());
+    }
+    void SetVisible(bool visible) override {
+        // The other windows are given back before a modal form goes, so the system activates
+        // the window that opened it rather than another program's.
+        if (!visible && FModal)
+            w32::EndModal(Native());
+        // A design sets its border after the window was made: the frame follows it when the
+        // form is shown, around the same client area.
+        if (visible)
+            w32::SetDialogFrame(Native(), FForm->BorderStyle == TBorderStyle::bsDialog,
+                                BoxOf(FForm->BoundsRect()));
+        TWin32PeerOf::SetVisible(visible);
+    }
+    // The pointer takes the shape at once: the work that follows holds the loop, and with
+    // it the system's own cursor requests.
+    void SetCursor(int cursor) override { w32::ShowWaitCursor(cursor == crHourGlass); }
     void BeginMoveDrag() override { w32::BeginDrag(Native(), HTCAPTION); }
     void BeginResizeDrag(long hitTest) override { w32::BeginDrag(Native(), hitTest); }
 
 private:
     TWin32FormWindow &Form() { return static_cast<TWin32FormWindow &>(*FNative); }
     TForm *FForm;
+    bool FModal = false;
 };
 
 // ---------------------------------------------------------------------------------------------

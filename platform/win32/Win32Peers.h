@@ -10,9 +10,12 @@
 // control; forms borderless (or in a dialog frame), colour-keyed by a layered window with a
 // region where layering fails, WM_NCHITTEST answered by the form's own hit test (so the system
 // drags and resizes), moves and resizes reported back, the close request sent to the window
-// procedure, minimising and modal forms; native edit boxes, push buttons, check boxes and list
-// boxes; a browser window holding the system's WebBrowser control (Win32WebEngine.h).
-// Does not yet: form cursors, tab order, or scroll wheels.
+// procedure, minimising, the hour-glass pointer, and modal forms (owned by the window that
+// was active, the others disabled until the form goes, Tab between its controls); native edit
+// boxes, push buttons, check boxes and list boxes; a browser window holding the system's
+// WebBrowser control (Win32WebEngine.h).
+// Does not yet: other pointer shapes, a tab order other than the creation order, or scroll
+// wheels.
 
 #include "platform/Peers.h"
 

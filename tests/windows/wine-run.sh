@@ -51,5 +51,6 @@ shift
 set +e
 "$wine" "$program" "$@"
 status=$?
-"$(dirname "$wine")/wineserver" -w
+# A helper run beside a program that keeps running must not wait for that program's end.
+[ -n "${WINE_RUN_NO_WAIT:-}" ] || "$(dirname "$wine")/wineserver" -w
 exit $status
