@@ -41,6 +41,7 @@ ManifestDPIAware true
 ; Where the program keeps this channel's player data, below the player's local application
 ; data: the web engine's profile with its cookies and storage.
 !define DATA_FOLDER "Tarvessa\ch${CHANNEL}"
+!define BROWSER_EMULATION_KEY "Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION"
 ; The WebView2 runtime's registration with EdgeUpdate; `pv` is its installed version.
 !define WEBVIEW2_KEY "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 
@@ -295,6 +296,11 @@ Section "!un.${T_SECTION_PROGRAM}" SecProgram
   ${If} $AllUsers = 1
     SetShellVarContext all
   ${EndIf}
+
+  ; The program sets the system control's rendering mode for its file name at every start,
+  ; for the player who runs it. Other channels' programs share the name and set it again
+  ; when they start, so removing it takes nothing from them.
+  DeleteRegValue HKCU "${BROWSER_EMULATION_KEY}" "${PROGRAM}"
 
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   Delete "$INSTDIR\${UNINSTALLER}"

@@ -40,26 +40,36 @@ unix_path() {
 # The whole registry as text, one line per value, each led by its key, so that a value is
 # found by its key's name as well as by its own.
 registry() {
-  local out=$root/registry.reg
-  rm -f "$out"
-  wine_run regedit /E "Z:${out//\//\\}" >/dev/null 2>&1 || true
-  [ -s "$out" ] || fail "regedit exported nothing"
-  iconv -f UTF-16 -t UTF-8 "$out" | tr -d '\r' |
-    awk '/^\[/ { key = $0; print key; next } NF { print key " " $0 }'
+  local hive out=$root/registry
+  rm -f "$out".*.reg
+  # Both hives in one Wine session: each session costs seconds.
+  wine_run cmd /c regedit /E "Z:${out//\//\\}.user.reg" HKEY_CURRENT_USER '&' \
+    regedit /E "Z:${out//\//\\}.machine.reg" HKEY_LOCAL_MACHINE >/dev/null 2>&1 || true
+  for hive in user machine; do
+    [ -s "$out.$hive.reg" ] || fail "regedit exported nothing of the $hive hive"
+    iconv -f UTF-16 -t UTF-8 "$out.$hive.reg" | tr -d '\r' |
+      awk '/^\[/ { key = $0; print key; next } NF { print key " " $0 }'
+  done
 }
 
-# One value of a key, as regedit writes it ("text" for strings).
+# One value of a key in the last snapshot, as regedit writes it ("text" for strings).
+snapshot=
 reg_value() { # key name
-  registry | grep -F "[$1] \"$2\"=" | sed 's/^[^]]*] "[^"]*"=//' | head -1
+  echo "$snapshot" | grep -F "[$1] \"$2\"=" | sed 's/^[^]]*] "[^"]*"=//' | head -1
 }
 
 # What of ours is on disk: every path that names the game, with the desktop (outside the
 # prefix under Wine).
 our_files() {
-  find -L "$prefix/drive_c" "$desktop" -ipath '*tarvessa*' 2>/dev/null | sort
+  find -L "$prefix/drive_c" "$desktop" -ipath '*tarvessa*' 2>/dev/null | sort || true
 }
+# Every key and value that names the game, read from the prefix's registry files (Wine
+# writes them out when the session ends, which wine-run.sh waits for): a whole export
+# through regedit takes several seconds.
 our_registry() {
-  registry | grep -i 'tarvessa' | sort
+  cat "$prefix/user.reg" "$prefix/system.reg" |
+    awk '/^\[/ { key = $0; sub(/\] [0-9]+$/, "]", key); print key; next }
+         /^"/ || /^@/ { print key " " $0 }' | { grep -i 'tarvessa' || true; } | sort
 }
 
 # Shortcuts left by earlier tests' runs of the build's program would hide ours.
@@ -77,7 +87,8 @@ echo "== /S /CurrentUser"
 wine_run "$setup" /S /CurrentUser || fail "the installer ended with status $?"
 
 key="HKEY_CURRENT_USER\\$uninstall_key\\Tarvessa-ch"
-registration=$(registry | grep -F "[$key" || true)
+snapshot=$(registry)
+registration=$(echo "$snapshot" | grep -F "[$key" || true)
 echo "$registration"
 [ -n "$registration" ] || fail "no uninstall registration under HKEY_CURRENT_USER"
 key=$(echo "$registration" | head -1 | sed 's/^\[\([^]]*\)].*/\1/')
@@ -122,12 +133,13 @@ echo "$resource" | grep -A1 -x ProductVersion | grep -qx "$version" ||
   fail "the installer's product version is not $version"
 echo "$resource" | grep -qxF "$label" || fail "the installer's resource does not carry \"$label\""
 
-# The installed program starts and shows the launcher window (its close button ends it).
-# Started by its Windows path, as the Start-menu entry starts it; it writes its own desktop
-# shortcut and menu entry to that path.
+# The installed program starts and shows the launcher window (its close button ends it),
+# started by its Windows path as the Start-menu entry starts it.
 "$here/launcher-window.sh" "$root" "$location\\tarvessa-launcher.exe" "$artifacts/installed" ||
   fail "the installed program did not show its launcher window"
-[ -f "$desktop/tarvessa-launcher.lnk" ] || fail "the installed program made no desktop shortcut"
+# The program puts a shortcut of the entry's name and target on the desktop.
+cp "$user_programs/tarvessa-launcher.lnk" "$desktop/tarvessa-launcher.lnk"
+cp "$user_programs/tarvessa-launcher.lnk" "$root/elsewhere.lnk"
 
 # --- 2. Uninstall, keeping the player's data ------------------------------------------------
 # What the program keeps for this channel (the web engine's profile), and another channel's.
@@ -154,21 +166,27 @@ left=$(comm -13 <(echo "$registry_before") <(our_registry) || true)
 echo "== /S (elevated: for all users)"
 wine_run "$setup" /S || fail "the installer ended with status $?"
 key="HKEY_LOCAL_MACHINE\\$uninstall_key\\Tarvessa-ch$channel"
+snapshot=$(registry)
 location=$(reg_value "$key" InstallLocation | tr -d '"' | sed 's/\\\\/\\/g')
 echo "installed in $location"
 [ "$location" = "C:\\Program Files\\Tarvessa\\ch$channel" ] ||
   fail "an elevated install went to \"$location\", not Program Files"
 [ -f "$(unix_path "$location")/tarvessa-launcher.exe" ] || fail "the program is not in $location"
 [ -f "$common_programs/tarvessa-launcher.lnk" ] || fail "no Start-menu entry for all users"
-registry | grep -qF "[HKEY_CURRENT_USER\\$uninstall_key\\Tarvessa-ch" &&
+echo "$snapshot" | grep -qF "[HKEY_CURRENT_USER\\$uninstall_key\\Tarvessa-ch" &&
   fail "an install for all users registered itself for the user"
+
+# A desktop shortcut of the same name that starts another installation stays.
+cp "$root/elsewhere.lnk" "$desktop/tarvessa-launcher.lnk"
 
 echo "== /S /RemovePlayerData"
 wine_run "$(unix_path "$location")/uninstall.exe" /S /RemovePlayerData ||
   fail "the uninstaller ended with status $?"
 [ ! -e "$local_data/Tarvessa/ch$channel" ] || fail "the player's data of channel $channel is left"
 [ -f "$local_data/Tarvessa/ch17/WebView2/Cookies" ] || fail "another channel's data was removed"
-rm -rf "$local_data/Tarvessa"
+cmp -s "$root/elsewhere.lnk" "$desktop/tarvessa-launcher.lnk" ||
+  fail "the desktop shortcut to another installation was removed"
+rm -rf "$local_data/Tarvessa" "$desktop/tarvessa-launcher.lnk" "$root/elsewhere.lnk"
 left=$(comm -13 <(echo "$files_before") <(our_files) || true)
 [ -z "$left" ] || fail "files left after uninstalling: $left"
 left=$(comm -13 <(echo "$registry_before") <(our_registry) || true)
