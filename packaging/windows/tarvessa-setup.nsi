@@ -138,6 +138,8 @@ Var AllUsers
 
 
 Function .onInit
+  ; A folder given with /D= is in $INSTDIR already (the script sets no default of its own).
+  StrCpy $R4 $INSTDIR
   ${GetParameters} $R0
   UserInfo::GetAccountType
   Pop $R1
@@ -175,7 +177,9 @@ Function .onInit
   ${EndIf}
   ; An update goes where the channel is installed already; /D= on the command line wins.
   ReadRegStr $R3 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $R3 != ""
+  ${If} $R4 != ""
+    StrCpy $INSTDIR $R4
+  ${ElseIf} $R3 != ""
     StrCpy $INSTDIR $R3
   ${EndIf}
 FunctionEnd
