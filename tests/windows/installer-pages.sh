@@ -51,6 +51,29 @@ press() { # key: to the installer's frontmost window
   xdotool key "$1"
 }
 
+# Wine's prefix has no Chinese fonts of its own: the installer's dialog font (SimSun, or
+# PMingLiU for Traditional Chinese) and Wine's message-box font are pointed at the CJK font of
+# the machine for this test, so the screenshots show the texts. Taken out again at the end.
+substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+links='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+fonts() { # add|delete
+  local args=() name
+  for name in 宋体 SimSun 新細明體 PMingLiU; do
+    if [ "$1" = add ]; then
+      args+=(reg add "$substitutes" /v "$name" /d "Noto Sans CJK SC" /f '&')
+    else
+      args+=(reg delete "$substitutes" /v "$name" /f '&')
+    fi
+  done
+  if [ "$1" = add ]; then
+    args+=(reg add "$links" /v Tahoma /t REG_MULTI_SZ /d "NotoSansCJK-Regular.ttc,Noto Sans CJK SC" /f)
+  else
+    args+=(reg delete "$links" /v Tahoma /f)
+  fi
+  "$here/wine-run.sh" "$root" cmd /c "${args[@]}" >/dev/null 2>&1 || true
+}
+fonts add
+
 TARVESSA_WINE_DISPLAY=$DISPLAY "$here/wine-run.sh" "$root" "$setup" /CurrentUser &
 installer=$!
 pids+=($installer)
@@ -107,4 +130,5 @@ channel=${channel%-setup.exe}
 "$here/wine-run.sh" "$root" \
   "$root/prefix/drive_c/users/$user/AppData/Local/Programs/Tarvessa/ch$channel/uninstall.exe" /S ||
   fail "the silent uninstall after the test failed"
+fonts delete
 echo "PASS"
