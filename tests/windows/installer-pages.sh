@@ -56,20 +56,23 @@ press() { # key: to the installer's frontmost window
 # the machine for this test, so the screenshots show the texts. Taken out again at the end.
 substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
 links='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+saved_links=$root/fontlink.reg
 fonts() { # add|delete
   local args=() name
-  for name in 宋体 SimSun 新細明體 PMingLiU; do
-    if [ "$1" = add ]; then
-      args+=(reg add "$substitutes" /v "$name" /d "Noto Sans CJK SC" /f '&')
-    else
-      args+=(reg delete "$substitutes" /v "$name" /f '&')
-    fi
-  done
   if [ "$1" = add ]; then
+    args+=(regedit /E "Z:${saved_links//\//\\}" "${links/HKLM/HKEY_LOCAL_MACHINE}" '&')
     args+=(reg add "$links" /v Tahoma /t REG_MULTI_SZ /d "NotoSansCJK-Regular.ttc,Noto Sans CJK SC" /f)
   else
-    args+=(reg delete "$links" /v Tahoma /f)
+    # Wine's own links for the font come back as they were.
+    args+=(regedit /S "Z:${saved_links//\//\\}")
   fi
+  for name in 宋体 SimSun 新細明體 PMingLiU; do
+    if [ "$1" = add ]; then
+      args+=('&' reg add "$substitutes" /v "$name" /d "Noto Sans CJK SC" /f)
+    else
+      args+=('&' reg delete "$substitutes" /v "$name" /f)
+    fi
+  done
   "$here/wine-run.sh" "$root" cmd /c "${args[@]}" >/dev/null 2>&1 || true
 }
 fonts add
