@@ -56,8 +56,8 @@ ManifestDPIAware true
   !define T_NEEDS_ADMIN_UN "此程式是為所有使用者安裝的，需要以系統管理員身分執行解除安裝程式。"
   !define T_RUNNING "Tarvessa 啟動器正在執行。請先關閉它，再按「重試」。"
   !define T_SECTION_PROGRAM "Tarvessa 啟動器"
-  !define T_SECTION_DATA "刪除玩家資料（Cookie、登入狀態與瀏覽器資料）"
-  !define T_SECTION_DATA_DESC "不勾選時保留玩家資料，重新安裝後仍可保持登入。"
+  !define T_SECTION_DATA "刪除玩家資料"
+  !define T_SECTION_DATA_DESC "Cookie、登入狀態與瀏覽器資料。不勾選時保留，重新安裝後仍可保持登入。"
 !else
   !define LANGUAGE SimpChinese
   !define T_PRODUCT "Tarvessa 启动器"
@@ -67,8 +67,8 @@ ManifestDPIAware true
   !define T_NEEDS_ADMIN_UN "此程序是为所有用户安装的，需要以管理员身份运行卸载程序。"
   !define T_RUNNING "Tarvessa 启动器正在运行。请先关闭它，再点“重试”。"
   !define T_SECTION_PROGRAM "Tarvessa 启动器"
-  !define T_SECTION_DATA "删除玩家数据（Cookie、登录状态和浏览器资料）"
-  !define T_SECTION_DATA_DESC "不勾选时保留玩家数据，重新安装后仍可保持登录。"
+  !define T_SECTION_DATA "删除玩家数据"
+  !define T_SECTION_DATA_DESC "Cookie、登录状态和浏览器资料。不勾选时保留，重新安装后仍可保持登录。"
 !endif
 !define DISPLAY_NAME "${T_PRODUCT} (${T_CHANNEL} ${CHANNEL})"
 

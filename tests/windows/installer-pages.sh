@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The installer as a player sees it under Wine: its pages in Chinese, one notice that the
-# WebView2 runtime is missing (Wine has none), and the launcher started from the last page.
+# WebView2 runtime is missing (Wine has none), and the launcher started from the last page;
+# then the uninstaller with the box for the player's data ticked.
 #   installer-pages.sh WINE_ROOT SETUP ARTIFACTS
 # Runs inside its own X server with openbox, so that keys reach the installer's windows; the
-# pages are kept as screenshots. Uninstalls silently at the end.
+# pages are kept as screenshots.
 set -euo pipefail
 root=$1 setup=$2 artifacts=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -127,11 +128,34 @@ done
 status=0
 wait "$installer" || status=$?
 [ "$status" -eq 0 ] || fail "the installer ended with status $status"
+# The uninstaller, with the box for the player's data ticked by hand.
 user=$(ls "$root/prefix/drive_c/users" | grep -vx Public | head -1)
 channel=${setup##*+ch}
 channel=${channel%-setup.exe}
-"$here/wine-run.sh" "$root" \
-  "$root/prefix/drive_c/users/$user/AppData/Local/Programs/Tarvessa/ch$channel/uninstall.exe" /S ||
-  fail "the silent uninstall after the test failed"
+data=$root/prefix/drive_c/users/$user/AppData/Local/Tarvessa/ch$channel
+mkdir -p "$data/WebView2/Default"
+echo cookie >"$data/WebView2/Default/Cookies"
+TARVESSA_WINE_DISPLAY=$DISPLAY "$here/wine-run.sh" "$root" \
+  "$root/prefix/drive_c/users/$user/AppData/Local/Programs/Tarvessa/ch$channel/uninstall.exe" &
+uninstaller=$!
+pids+=($uninstaller)
+wait_for "the uninstaller showed no window" 60 count_is 1
+sleep 2
+press Return # confirm -> choices
+sleep 2
+press Down   # from the program (always removed) to the player's data
+xdotool key space
+sleep 1
+import -window root "$artifacts/uninstaller-choices.png"
+press Return # uninstall
+sleep 5
+import -window root "$artifacts/uninstaller-finish.png"
+press Return
+status=0
+wait "$uninstaller" || status=$?
+[ "$status" -eq 0 ] || fail "the uninstaller ended with status $status"
+[ ! -e "$data" ] || fail "the ticked box did not remove the player's data"
+[ ! -e "$root/prefix/drive_c/users/$user/AppData/Local/Programs/Tarvessa" ] ||
+  fail "the program's folder is left"
 fonts delete
 echo "PASS"
