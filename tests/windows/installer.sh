@@ -9,6 +9,7 @@
 # 3. /S alone (Wine runs everything elevated, so: for all users) installs under Program Files
 #    with the machine's registration; /S /RemovePlayerData removes this channel's player data
 #    too, and no other channel's.
+# 4. /D= puts the program into a folder of the operator's choosing, which uninstalling removes.
 # Runs in the build's shared prefix and leaves it as it found it.
 set -euo pipefail
 root=$1 setup=$2 artifacts=$3
@@ -187,6 +188,17 @@ wine_run "$(unix_path "$location")/uninstall.exe" /S /RemovePlayerData ||
 cmp -s "$root/elsewhere.lnk" "$desktop/tarvessa-launcher.lnk" ||
   fail "the desktop shortcut to another installation was removed"
 rm -rf "$local_data/Tarvessa" "$desktop/tarvessa-launcher.lnk" "$root/elsewhere.lnk"
+left=$(comm -13 <(echo "$files_before") <(our_files) || true)
+[ -z "$left" ] || fail "files left after uninstalling: $left"
+left=$(comm -13 <(echo "$registry_before") <(our_registry) || true)
+[ -z "$left" ] || fail "registry values left after uninstalling: $left"
+# --- 4. A folder of the operator's choosing -----------------------------------------------
+echo "== /S /CurrentUser /D="
+wine_run "$setup" /S /CurrentUser '/D=C:\Games\Tarvessa' || fail "the installer ended with status $?"
+[ -f "$prefix/drive_c/Games/Tarvessa/tarvessa-launcher.exe" ] || fail "/D= did not choose the folder"
+wine_run 'C:\Games\Tarvessa\uninstall.exe' /S || fail "the uninstaller ended with status $?"
+[ ! -e "$prefix/drive_c/Games/Tarvessa" ] || fail "the chosen folder is left"
+rmdir "$prefix/drive_c/Games"
 left=$(comm -13 <(echo "$files_before") <(our_files) || true)
 [ -z "$left" ] || fail "files left after uninstalling: $left"
 left=$(comm -13 <(echo "$registry_before") <(our_registry) || true)
