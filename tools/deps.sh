@@ -16,6 +16,7 @@ PACKAGES=(
   dpkg-dev lintian appstream desktop-file-utils debootstrap x11-apps
   g++-mingw-w64-x86-64-posix wine wine64
   python3
+  nsis
 )
 
 missing=()
