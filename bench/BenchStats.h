@@ -59,3 +59,33 @@ inline void PrintTable(const std::vector<Series> &columns) {
 }
 
 } // namespace bench
+
+namespace bench {
+
+// One row of the table bench/run.sh prints over all the benches: what was measured, the
+// program and its figure, the baseline and its figure, and the ratio, tab-separated and
+// appended to the file the bench was given with --summary.
+inline void SummaryRow(const std::string &file, const std::string &measure,
+                       const std::string &program, const std::string &figure,
+                       const std::string &baseline, const std::string &baseFigure,
+                       const std::string &ratio) {
+    if (file.empty())
+        return;
+    if (std::FILE *f = std::fopen(file.c_str(), "a")) {
+        std::fprintf(f, "%s\t%s\t%s\t%s\t%s\t%s\n", measure.c_str(), program.c_str(),
+                     figure.c_str(), baseline.c_str(), baseFigure.c_str(), ratio.c_str());
+        std::fclose(f);
+    }
+}
+
+// A median with its range: "12.3 (10.1–15.0)".
+inline std::string MedianRange(const std::vector<double> &v, int decimals = 1,
+                               const std::string &unit = "") {
+    if (v.empty())
+        return "-";
+    auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    return Fixed(Median(v), decimals) + unit + " (" + Fixed(*lo, decimals) + "–" +
+           Fixed(*hi, decimals) + ")";
+}
+
+} // namespace bench

@@ -120,9 +120,13 @@ void ClearAllCaches() {
 
 int main(int argc, char **argv) {
     int rounds = 5;
+    // --summary FILE appends the row of bench/run.sh's one table to FILE.
+    std::string summary;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--summary") == 0 && i + 1 < argc)
+            summary = argv[++i];
 
     // ---- The walk over a store in memory: each sample is ten cleans of fresh stores.
     constexpr int kRepeats = 10;
@@ -255,6 +259,22 @@ int main(int argc, char **argv) {
         range(engineClear.Samples).c_str(), range(engineWalk.Samples).c_str(),
         bench::Fixed(bench::Median(engineWalk.Samples) / bench::Median(engineClear.Samples), 2)
             .c_str());
+    std::vector<double> each;
+    for (size_t i = 0; i < engineWalk.Samples.size() && i < engineClear.Samples.size(); ++i)
+        if (engineClear.Samples[i] > 0)
+            each.push_back(engineWalk.Samples[i] / engineClear.Samples[i]);
+    std::string ratio =
+        bench::Fixed(bench::Median(engineWalk.Samples) / bench::Median(engineClear.Samples), 2) +
+        "×";
+    if (!each.empty())
+        ratio += " (" + bench::Fixed(*std::min_element(each.begin(), each.end()), 2) + "–" +
+                 bench::Fixed(*std::max_element(each.begin(), each.end()), 2) + ")";
+    bench::SummaryRow(summary,
+                      "cache clean, " + std::to_string(kSites * kPicturesPerSite) +
+                          " cached pictures on " + std::to_string(kSites) + " sites",
+                      "launcher's walk", bench::MedianRange(engineWalk.Samples, 0, " ms"),
+                      "engine's bulk clear", bench::MedianRange(engineClear.Samples, 0, " ms"),
+                      ratio);
     std::printf(
         "RESULT cache walk over the engine: median engine clear %s ms, median walk %s ms, "
         "ratio %s\n",

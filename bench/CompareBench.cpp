@@ -3,10 +3,17 @@
 // measured in one run with the programs taking turns round by round.
 //
 //   bench_compare [--rounds N] [--idle SECONDS] [--fps SECONDS] [--no-chromium] [--detail]
-//                 [--variant NAME:VAR=VALUE,...]...
+//                 [--watch] [--variant NAME:VAR=VALUE,...]... [--build NAME:DIR]...
+//                 [--summary FILE]
 //
 // --detail lists every process with its PSS at each memory reading; --variant adds the
-// launcher once more under NAME, with those variables in its environment.
+// launcher once more under NAME, with those variables in its environment; --build adds the
+// launcher of another build folder under NAME (the same program before and after a change,
+// in the same run). --watch preloads the main-loop watch (LoopWatchPreload.cpp) into the
+// launcher and the floor and reports the longest time their GUI thread spent away from its
+// main loop during start-up and during the hand-off, and how much of it asleep: an engine's
+// synchronous wait shows there whole even on a busy machine. --summary appends the rows of
+// bench/run.sh's one table (each program against the floor) to FILE.
 //
 // Run it through bench/run.sh: that puts it inside a network namespace with only loopback
 // and under a private X server. Every program is a child with fresh home and XDG folders and
@@ -361,6 +368,10 @@ public:
         for (std::string &a : argv)
             if (size_t at = a.find("@HOME@"); at != std::string::npos)
                 a.replace(at, 6, (FRoot / "home").string());
+        std::vector<std::string> extra = extraEnv;
+        for (std::string &e : extra)
+            if (size_t at = e.find("@ROOT@"); at != std::string::npos)
+                e.replace(at, 6, FRoot.string());
 
         std::vector<char *> args;
         for (std::string &a : argv)
@@ -374,7 +385,7 @@ public:
             "XDG_DATA_HOME=" + (FRoot / "data").string(),
             "XDG_RUNTIME_DIR=" + (FRoot / "runtime").string(),
         };
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        env.insert(env.end(), extra.begin(), extra.end());
         for (char **e = environ; *e; ++e) {
             const std::string_view entry(*e);
             const std::string_view name = entry.substr(0, entry.find('='));
@@ -439,6 +450,7 @@ public:
     }
 
     std::string Output() const { return Tail(FLog); }
+    const fs::path &Root() const { return FRoot; }
 
 private:
     fs::path FRoot;
@@ -454,6 +466,7 @@ struct Program {
     std::vector<std::string> Argv;
     bool MarkedLink = false; // the launcher's hand-off marker in front of the game link
     std::vector<std::string> Env = {};
+    bool Watchable = true; // a GTK program the main-loop watch can be preloaded into
 };
 
 // What the server has heard from the pages of the current run.
@@ -497,6 +510,7 @@ struct Settings {
     int Rounds = 5;
     int IdleSeconds = 30;
     int FpsSeconds = 5;
+    std::string WatchLibrary; // with --watch: the main-loop watch to preload
 };
 
 // The pages the server hands out for the program that runs now.
@@ -515,7 +529,42 @@ struct RunResult {
     double LoginCpu = 0, LoginOwnCpu = 0, GameCpu = 0, GameOwnCpu = 0; // ms
     double HandOffMs = 0;
     double Fps = 0;
+    // With --watch: the longest stretch the GUI thread spent away from its main loop, and
+    // the longest time asleep in one, from the start to the login page's load and during
+    // the hand-off (ms).
+    double StartAway = 0, StartAsleep = 0, HandOffAway = 0, HandOffAsleep = 0;
 };
+
+// The stretches the watched program wrote, as (begin, end, asleep) in microseconds.
+struct Stretch {
+    long long Begin = 0, End = 0, Asleep = 0;
+};
+
+std::vector<Stretch> ReadStretches(const fs::path &file) {
+    std::vector<Stretch> out;
+    std::ifstream in(file);
+    Stretch s;
+    while (in >> s.Begin >> s.End >> s.Asleep)
+        out.push_back(s);
+    return out;
+}
+
+long long Us(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
+// The longest part of a stretch inside [from, to], and the longest time asleep of one, in ms.
+void LongestIn(const std::vector<Stretch> &all, Clock::time_point from, Clock::time_point to,
+               double &away, double &asleep) {
+    away = asleep = 0;
+    for (const Stretch &s : all) {
+        const long long overlap = std::min(s.End, Us(to)) - std::max(s.Begin, Us(from));
+        if (overlap <= 0)
+            continue;
+        away = std::max(away, overlap / 1000.0);
+        asleep = std::max(asleep, std::min(overlap, s.Asleep) / 1000.0);
+    }
+}
 
 std::optional<Clock::time_point> WaitFor(const Beacons &b, const std::string &ev,
                                          Clock::time_point deadline, const Child &child) {
@@ -561,7 +610,13 @@ std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round,
     }
     beacons.Reset();
     Clock::time_point started;
-    Child child(p.Argv, p.Env, started);
+    std::vector<std::string> env = p.Env;
+    const bool watched = !s.WatchLibrary.empty() && p.Watchable;
+    if (watched) {
+        env.push_back("LD_PRELOAD=" + s.WatchLibrary);
+        env.push_back("TARVESSA_LOOP_WATCH=@ROOT@/loop-watch.txt");
+    }
+    Child child(p.Argv, env, started);
     auto fail = [&](const char *what) -> std::optional<RunResult> {
         std::fprintf(stderr, "bench_compare: %s, round %d: %s%s\n%s\n", p.Name.c_str(), round, what,
                      child.Exited() ? " (the program ended)" : "", child.Output().c_str());
@@ -593,6 +648,11 @@ std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round,
     r.Fps = beacons.Fps();
     Sleep(1s);
     r.Game = MeasureMemory();
+    if (watched) {
+        const auto stretches = ReadStretches(child.Root() / "loop-watch.txt");
+        LongestIn(stretches, started, *login, r.StartAway, r.StartAsleep);
+        LongestIn(stretches, *go, *game, r.HandOffAway, r.HandOffAsleep);
+    }
     return r;
 }
 
@@ -600,11 +660,7 @@ std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round,
 // The report
 
 std::string Range(const std::vector<double> &v, int decimals, const char *unit) {
-    if (v.empty())
-        return "-";
-    auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    return bench::Fixed(bench::Median(v), decimals) + unit + " (" + bench::Fixed(*lo, decimals) +
-           "–" + bench::Fixed(*hi, decimals) + ")";
+    return bench::MedianRange(v, decimals, unit);
 }
 
 // The ratio of the medians, and the range of the round-by-round ratios.
@@ -715,6 +771,10 @@ int main(int argc, char **argv) {
     bool chromium = true;
     // Launcher variants for trying engine choices side by side: NAME:VAR=VALUE,VAR=VALUE
     std::vector<std::string> variants;
+    // Other builds of the launcher: NAME:BUILD_DIR
+    std::vector<std::string> builds;
+    bool watch = false;
+    std::string summary;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rounds" && i + 1 < argc)
@@ -725,6 +785,12 @@ int main(int argc, char **argv) {
             s.FpsSeconds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--variant" && i + 1 < argc)
             variants.push_back(argv[++i]);
+        else if (a == "--build" && i + 1 < argc)
+            builds.push_back(argv[++i]);
+        else if (a == "--watch")
+            watch = true;
+        else if (a == "--summary" && i + 1 < argc)
+            summary = argv[++i];
         else if (a == "--detail")
             gDetail = true;
         else if (a == "--no-chromium")
@@ -795,6 +861,27 @@ int main(int argc, char **argv) {
         }
         programs.push_back(p);
     }
+    for (const std::string &b : builds) {
+        Program p = programs[1];
+        const size_t colon = b.find(':');
+        p.Name = b.substr(0, colon);
+        p.Argv[0] = (fs::path(colon == std::string::npos ? "" : b.substr(colon + 1)) /
+                     "tarvessa-devhost")
+                        .string();
+        if (access(p.Argv[0].c_str(), X_OK) != 0) {
+            std::fprintf(stderr, "bench_compare: '%s' is missing\n", p.Argv[0].c_str());
+            return 1;
+        }
+        programs.push_back(p);
+    }
+    if (watch) {
+        s.WatchLibrary = (dir / "libtarvessa_loopwatch.so").string();
+        if (access(s.WatchLibrary.c_str(), R_OK) != 0) {
+            std::fprintf(stderr, "bench_compare: '%s' is missing; build it first\n",
+                         s.WatchLibrary.c_str());
+            return 1;
+        }
+    }
     std::string chromiumNote;
     if (!chromium) {
         chromiumNote = "Chromium left out (--no-chromium).";
@@ -818,11 +905,11 @@ int main(int argc, char **argv) {
             chromiumNote = "Chromium runs as root here, so with --no-sandbox (fewer processes "
                            "than it would have with its sandbox).";
         }
-        programs.push_back({"chromium", argv, false});
+        programs.push_back({"chromium", argv, false, {}, false});
     }
 
     std::printf("# Tarvessa launcher against the floor%s\n\n",
-                programs.size() > 2 ? " and Chromium in app mode" : "");
+                programs.back().Name == "chromium" ? " and Chromium in app mode" : "");
     std::printf("%d rounds after a warm-up, programs taking turns; idle CPU over %d s, frame rate "
                 "over %d s; loopback proxy %s\n",
                 s.Rounds, s.IdleSeconds, s.FpsSeconds, proxy.c_str());
@@ -864,11 +951,15 @@ int main(int argc, char **argv) {
                 round, p.Name.c_str(), r->StartMs, r->Login.PssMb, r->Game.PssMb,
                 r->Login.Processes, r->Game.Processes, r->HandOffMs, r->Fps, r->LoginCpu,
                 r->GameCpu, r->LoginOwnCpu, r->GameOwnCpu);
+            if (!s.WatchLibrary.empty() && p.Watchable)
+                std::printf("        GUI thread away from its loop at most %.1f ms at start-up "
+                            "(asleep %.1f), %.1f ms in the hand-off (asleep %.1f)\n",
+                            r->StartAway, r->StartAsleep, r->HandOffAway, r->HandOffAsleep);
             std::fflush(stdout);
         }
     }
 
-    const std::vector<Column> login = {
+    std::vector<Column> login = {
         {"start → login loaded", 0, " ms", &RunResult::StartMs},
         {"PSS", 0, " MB", nullptr, &RunResult::Login, &Memory::PssMb},
         {"RSS", 0, " MB", nullptr, &RunResult::Login, &Memory::RssMb},
@@ -876,7 +967,7 @@ int main(int argc, char **argv) {
         {"idle CPU, tree", 1, " ms", &RunResult::LoginCpu},
         {"idle CPU, own process", 1, " ms", &RunResult::LoginOwnCpu},
     };
-    const std::vector<Column> game = {
+    std::vector<Column> game = {
         {"hand-off → game loaded", 0, " ms", &RunResult::HandOffMs},
         {"PSS", 0, " MB", nullptr, &RunResult::Game, &Memory::PssMb},
         {"RSS", 0, " MB", nullptr, &RunResult::Game, &Memory::RssMb},
@@ -885,6 +976,12 @@ int main(int argc, char **argv) {
         {"idle CPU, tree", 1, " ms", &RunResult::GameCpu},
         {"idle CPU, own process", 1, " ms", &RunResult::GameOwnCpu},
     };
+    if (watch) {
+        login.push_back({"GUI thread away", 0, " ms", &RunResult::StartAway});
+        login.push_back({"of it asleep", 0, " ms", &RunResult::StartAsleep});
+        game.push_back({"GUI thread away", 0, " ms", &RunResult::HandOffAway});
+        game.push_back({"of it asleep", 0, " ms", &RunResult::HandOffAsleep});
+    }
     std::printf("\n## Login page (memory 3 s after its load; idle CPU over %d s)\n\n",
                 s.IdleSeconds);
     PrintTable(programs, results, login);
@@ -896,6 +993,63 @@ int main(int argc, char **argv) {
     PrintRatios(programs, results, "floor", game);
     if (results.count("chromium"))
         PrintRatios(programs, results, "chromium", {login[0], login[1], game[1]});
+    // The rows of bench/run.sh's one table: each program against the floor.
+    if (auto base = results.find("floor"); !summary.empty() && base != results.end()) {
+        struct Row {
+            std::string Measure;
+            const Column &Of;
+        };
+        const std::vector<Row> rows = {
+            {"start → login page loaded", login[0]},
+            {"PSS, login page", login[1]},
+            {"idle CPU of the tree, login page", login[4]},
+            {"hand-off → game page loaded (fresh window for the floor)", game[0]},
+            {"PSS, game page", game[1]},
+            {"frame rate, game page", game[4]},
+            {"idle CPU of the tree, game page", game[5]},
+        };
+        auto slowest = [](const std::vector<double> &v) {
+            const double m = bench::Median(v);
+            return m > 0 ? *std::max_element(v.begin(), v.end()) / m : 0.0;
+        };
+        auto longest = [](const std::vector<double> &v) {
+            return bench::Fixed(*std::max_element(v.begin(), v.end()), 0) + " ms";
+        };
+        for (const Program &p : programs) {
+            auto it = results.find(p.Name);
+            if (p.Name == "floor" || p.Name == "chromium" || it == results.end())
+                continue;
+            for (const Row &r : rows)
+                bench::SummaryRow(summary, r.Measure, p.Name,
+                                  Range(Values(it->second, r.Of), r.Of.Decimals, r.Of.Unit),
+                                  "floor",
+                                  Range(Values(base->second, r.Of), r.Of.Decimals, r.Of.Unit),
+                                  Ratio(Values(it->second, r.Of), Values(base->second, r.Of)));
+            const auto handOff = Values(it->second, game[0]);
+            const auto baseHandOff = Values(base->second, game[0]);
+            bench::SummaryRow(summary, "slowest hand-off / median hand-off", p.Name,
+                              bench::Fixed(slowest(handOff), 2) + "×", "floor",
+                              bench::Fixed(slowest(baseHandOff), 2) + "×", "-");
+            if (!watch)
+                continue;
+            for (const auto &[measure, field] :
+                 std::vector<std::pair<std::string, double RunResult::*>>{
+                     {"GUI thread away from its loop, start-up (longest of all rounds)",
+                      &RunResult::StartAway},
+                     {"GUI thread away from its loop, hand-off (longest of all rounds)",
+                      &RunResult::HandOffAway},
+                     {"  of it asleep, hand-off (longest of all rounds)",
+                      &RunResult::HandOffAsleep}}) {
+                std::vector<double> v, b;
+                for (const RunResult &r : it->second)
+                    v.push_back(r.*field);
+                for (const RunResult &r : base->second)
+                    b.push_back(r.*field);
+                bench::SummaryRow(summary, measure, p.Name, longest(v), "floor", longest(b),
+                                  "-");
+            }
+        }
+    }
     std::printf("\nThe floor's hand-off is a direct load in a fresh window with a fresh view; "
                 "Chromium's is a link followed in its window.\n");
     std::printf("At the end: %s\n", Uptime().c_str());

@@ -1,7 +1,7 @@
 // Hand-off latency: how long the login page's marked navigation takes to become the game page
 // in the game window, against the same page loaded straight into a fresh browser window.
 //
-//   bench_handoff [--rounds N]
+//   bench_handoff [--rounds N] [--watch] [--summary FILE]
 //
 // Both run in this one process on the real GTK backend, alternating, with every web request
 // sent to a loopback server that plays the operator's login and game hosts. The game address
@@ -14,18 +14,28 @@
 //
 // The extra columns split each sample: "nav" runs from the same start to the engine asking
 // the browser control about the game page navigation, "req" to the game server receiving the
-// page request.
+// page request, "away" is the longest time within the sample that the GUI thread spent
+// away from its main loop (bench/MainLoopWatch.h): an engine's synchronous wait shows
+// there whole even on a busy machine, and "asleep" the longest part of such a stretch the
+// thread spent neither on a CPU nor waiting for one. --watch prints each hand-off's figures
+// as it happens; --summary appends the rows of bench/run.sh's one table to FILE.
+//
+// Each hand-off shows the game view at a size its web process has not drawn yet, as a run's
+// first hand-off does: the hidden game window grows and shrinks by a few pixels in turn.
 
 #include "bench/BenchStats.h"
+#include "bench/MainLoopWatch.h"
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
 #include "launcher/HandOff.h"
 #include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
+#include "platform/gtk/GtkPeer.h"
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +175,8 @@ struct Sample {
     double Total = 0;
     double Policy = 0;
     double Request = 0;
+    double Blocked = 0; // the longest stretch away from the main loop
+    double Asleep = 0;  // the longest time asleep within one such stretch
 };
 
 class Bench {
@@ -192,6 +204,15 @@ public:
         GameStarted = false;
         if (!ResetGameWindow())
             return Fail("the game window did not go back to its blank page");
+        // A run's first hand-off shows the game view at a size its web process has never
+        // drawn (the game window was never shown before). Each hand-off here does the same:
+        // the hidden window grows and shrinks by a few pixels in turn.
+        FGrow = !FGrow;
+        const int step = FGrow ? 16 : -16;
+        Form2->SetBounds(Form2->Left(), Form2->Top(), Form2->Width() + step,
+                         Form2->Height() + step);
+        // The window's own chrome is painted ahead while it is hidden, as at start-up.
+        GtkPaintHiddenWindowsWhenIdle();
         Form1->Show();
         const std::string login = kLoginUrl + "?n=" + std::to_string(n);
         FLauncherDone.clear();
@@ -201,6 +222,7 @@ public:
         PumpFor(kSettle);
 
         FHandOff = Probe{true, GameUrl(n), std::nullopt, std::nullopt, std::nullopt};
+        Watch.Reset();
         Form1->WebBrowser1->ExecScript("document.getElementById('go').click()");
         const bool done = PumpUntil([&] { return FHandOff.End.has_value(); }, kRunTimeout);
         FHandOff.Armed = false;
@@ -245,6 +267,7 @@ public:
         } else {
             PumpFor(kSettle);
             probe = Probe{true, GameUrl(n), Clock::now(), std::nullopt, std::nullopt};
+            Watch.Reset();
             browser->Navigate(probe.Expect);
             if (PumpUntil([&] { return probe.End.has_value(); }, kRunTimeout))
                 result = Measured(n, probe);
@@ -316,6 +339,8 @@ private:
 
     std::optional<Sample> Measured(int n, const Probe &p) {
         Sample s;
+        s.Blocked = Watch.LongestMs();
+        s.Asleep = Watch.LongestAsleepMs();
         s.Total = bench::Ms(*p.End - *p.Start);
         if (p.Policy)
             s.Policy = bench::Ms(*p.Policy - *p.Start);
@@ -330,6 +355,8 @@ private:
     }
 
     Probe FHandOff;
+    bench::MainLoopWatch Watch;
+    bool FGrow = false;
     std::string FLauncherDone;
     std::string FGameDone;
 
@@ -358,9 +385,15 @@ void Serve(LoopbackServer &server, RequestTimes &times) {
 
 int main(int argc, char **argv) {
     int rounds = 7;
+    bool watch = false;
+    std::string summary;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--watch") == 0)
+            watch = true;
+        else if (std::strcmp(argv[i], "--summary") == 0 && i + 1 < argc)
+            summary = argv[++i];
     }
 
     LoopbackServer server;
@@ -391,25 +424,71 @@ int main(int argc, char **argv) {
     bench::Series direct{"direct ms", {}}, handoff{"hand-off ms", {}};
     bench::Series directNav{"direct nav", {}}, handoffNav{"hand-off nav", {}};
     bench::Series directReq{"direct req", {}}, handoffReq{"hand-off req", {}};
+    bench::Series directBlocked{"direct away", {}}, handoffBlocked{"h-off away", {}};
+    bench::Series directAsleep{"direct asleep", {}}, handoffAsleep{"h-off asleep", {}};
     for (int round = 0; round < rounds; ++round) {
         auto d = bench.Direct(++n);
         auto h = bench.HandOff(++n);
         if (!d || !h)
             return 1;
+        if (watch) {
+            std::printf("round %d: hand-off %.1f ms, GUI thread away from its loop at most "
+                        "%.1f ms, asleep at most %.1f ms (direct %.1f ms, %.1f ms, %.1f ms)\n",
+                        round + 1, h->Total, h->Blocked, h->Asleep, d->Total, d->Blocked,
+                        d->Asleep);
+            std::fflush(stdout);
+        }
         direct.Samples.push_back(d->Total);
         handoff.Samples.push_back(h->Total);
         directNav.Samples.push_back(d->Policy);
         handoffNav.Samples.push_back(h->Policy);
         directReq.Samples.push_back(d->Request);
         handoffReq.Samples.push_back(h->Request);
+        directBlocked.Samples.push_back(d->Blocked);
+        handoffBlocked.Samples.push_back(h->Blocked);
+        directAsleep.Samples.push_back(d->Asleep);
+        handoffAsleep.Samples.push_back(h->Asleep);
     }
+    if (watch)
+        std::printf("\n");
 
-    bench::PrintTable({direct, handoff, directNav, handoffNav, directReq, handoffReq});
+    bench::PrintTable({direct, handoff, directNav, handoffNav, directReq, handoffReq,
+                       directBlocked, handoffBlocked, directAsleep, handoffAsleep});
     const double md = bench::Median(direct.Samples), mh = bench::Median(handoff.Samples);
+    const double slowest = *std::max_element(handoff.Samples.begin(), handoff.Samples.end());
+    const double blocked =
+        *std::max_element(handoffBlocked.Samples.begin(), handoffBlocked.Samples.end());
+    const double asleep =
+        *std::max_element(handoffAsleep.Samples.begin(), handoffAsleep.Samples.end());
     std::printf("\nRESULT handoff: median direct %s ms, median hand-off %s ms, "
-                "ratio hand-off/direct %s\n",
+                "ratio hand-off/direct %s; slowest hand-off %s ms, %s× the median; "
+                "GUI thread away from its loop at most %s ms in a hand-off, of it asleep at most "
+                "%s ms\n",
                 bench::Fixed(md).c_str(), bench::Fixed(mh).c_str(),
-                bench::Fixed(md > 0 ? mh / md : 0.0, 2).c_str());
+                bench::Fixed(md > 0 ? mh / md : 0.0, 2).c_str(), bench::Fixed(slowest).c_str(),
+                bench::Fixed(mh > 0 ? slowest / mh : 0.0, 2).c_str(),
+                bench::Fixed(blocked).c_str(), bench::Fixed(asleep).c_str());
     std::fflush(stdout);
+    // The rows of bench/run.sh's one table.
+    std::vector<double> each;
+    for (size_t i = 0; i < handoff.Samples.size(); ++i)
+        if (direct.Samples[i] > 0)
+            each.push_back(handoff.Samples[i] / direct.Samples[i]);
+    const auto [lo, hi] = std::minmax_element(each.begin(), each.end());
+    bench::SummaryRow(summary, "hand-off in one process, game view shown at a new size",
+                      "launcher", bench::MedianRange(handoff.Samples, 0, " ms"),
+                      "direct load, window settled on a blank page",
+                      bench::MedianRange(direct.Samples, 0, " ms"),
+                      bench::Fixed(md > 0 ? mh / md : 0.0, 2) + "× (" + bench::Fixed(*lo, 2) +
+                          "–" + bench::Fixed(*hi, 2) + ")");
+    bench::SummaryRow(summary, "  GUI thread away from its loop (longest of all rounds)",
+                      "launcher", bench::Fixed(blocked, 0) + " ms, asleep " +
+                                      bench::Fixed(asleep, 0) + " ms",
+                      "direct load",
+                      bench::Fixed(*std::max_element(directBlocked.Samples.begin(),
+                                                     directBlocked.Samples.end()),
+                                   0) +
+                          " ms",
+                      "-");
     return 0;
 }

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# The launcher side by side with the floor program and Chromium in app mode (when installed):
-# start-up, memory, processes, hand-off, idle CPU and frame rate, in one table.
+# Every bench in one go, and one table of their figures with ratios against each one's
+# baseline: start-up, memory, idle CPU, hand-off and frame rate against the floor program
+# (bench_compare), the hand-off in one process against a direct load (bench_handoff), and the
+# cache cleaner's walk against the engine's bulk clear (bench_cache_clean).
 #
-#   sudo bench/run.sh                       # 5 rounds, 30 s idle windows (about 20 minutes)
+#   sudo bench/run.sh                       # 5 rounds, 30 s idle windows
 #   ROUNDS=3 IDLE=10 bench/run.sh           # a quicker look
 #   bench/run.sh --no-chromium              # extra arguments go to bench_compare
-#   HANDOFF=1 bench/run.sh                  # also the in-process hand-off breakdown
+#   HANDOFF=0 bench/run.sh                  # leave out the in-process hand-off bench
 #   CLEAN=0 bench/run.sh                    # leave out the cache cleaner's bench
+#   WATCH=0 bench/run.sh                    # leave out the main-loop watch
 #
-# Everything runs inside a network namespace of its own with only loopback up (Chromium looks
-# up outside host names at start even with background networking off), under a private X
-# server, with throwaway home and XDG folders. That needs root (or unprivileged user
-# namespaces, used when not root). The build directory is ./build, or $BUILD_DIR.
+# Each bench's own output (its tables round by round) is kept in a folder under the build
+# directory, named at the end. Everything runs in the room bench/enter-sandbox.sh makes: a
+# network namespace with only loopback, a private X server, throwaway home and XDG folders.
+# The build directory is ./build, or $BUILD_DIR.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,46 +25,48 @@ if [ "${TARVESSA_BENCH_INSIDE:-}" != 1 ]; then
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     fi
     cmake --build "$build" --target bench_compare bench_floor tarvessa-devhost bench_handoff \
-        bench_cache_clean
+        bench_cache_clean tarvessa_loopwatch
     command -v chromium >/dev/null ||
         echo "note: Chromium is not installed (apt-get install chromium); it is left out."
-    if [ "$(id -u)" = 0 ]; then
-        netns=(unshare --net)
-    else
-        netns=(unshare --map-root-user --net)
-    fi
-    exec "${netns[@]}" env TARVESSA_BENCH_INSIDE=1 BUILD_DIR="$build" "$0" "$@"
+    out="$build/bench-results/$(date -u +%Y%m%d-%H%M%S)"
+    mkdir -p "$out"
+    exec env BUILD_DIR="$build" TARVESSA_BENCH_OUT="$out" "$root/bench/enter-sandbox.sh" "$0" "$@"
 fi
 
-# Inside the namespace: loopback only, and nothing else.
-ip link set lo up
-if ip -o link show | grep -v ': lo:' | grep -q .; then
-    echo "bench: a network interface other than loopback is present; stopping" >&2
-    exit 1
-fi
+# Inside the room, under the X server.
+out=$TARVESSA_BENCH_OUT
+rounds=${ROUNDS:-5}
+summary="$out/summary.tsv"
+: >"$summary"
+started=$(date +%s)
+watch=()
+[ "${WATCH:-1}" != 0 ] && watch=(--watch)
 
-tmp=$(mktemp -d /tmp/tarvessa-bench-run.XXXXXX)
-trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/config" "$tmp/cache" "$tmp/data" "$tmp/runtime"
-chmod 700 "$tmp/runtime"
-export HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_DATA_HOME=$tmp/data
-export XDG_RUNTIME_DIR=$tmp/runtime
-# Pages come from the loopback server only; no proxy from the environment gets a say.
-export no_proxy='*' http_proxy= https_proxy=
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+# A bench that fails shows what it said and stops the run.
+run() {
+    local name=$1
+    shift
+    "$@" >"$out/$name.txt" 2>"$out/$name.err" || {
+        cat "$out/$name.txt" "$out/$name.err" >&2
+        echo "bench: $name failed" >&2
+        exit 1
+    }
+}
 
-xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uptime)"
-"${xvfb[@]}" "$build/bench/bench_compare" --rounds "${ROUNDS:-5}" --idle "${IDLE:-30}" "$@"
-if [ "${HANDOFF:-}" = 1 ]; then
-    echo
-    "${xvfb[@]}" "$build/bench/bench_handoff" --rounds "${ROUNDS:-5}"
+run compare "$build/bench/bench_compare" --rounds "$rounds" --idle "${IDLE:-30}" \
+    "${watch[@]}" --summary "$summary" "$@"
+if [ "${HANDOFF:-1}" != 0 ]; then
+    run handoff "$build/bench/bench_handoff" --rounds "$((rounds * 4))" --summary "$summary"
 fi
 if [ "${CLEAN:-1}" != 0 ]; then
-    # The cache cleaner's walk over the engine's store against the engine's own bulk clear;
-    # only its table is printed here, and everything it said when it fails.
-    echo
-    "${xvfb[@]}" "$build/bench/bench_cache_clean" --rounds "${ROUNDS:-5}" >"$tmp/clean.txt" 2>&1 ||
-        { cat "$tmp/clean.txt" >&2; exit 1; }
-    sed -n '/^| cache cleaner/,/^| launcher/p' "$tmp/clean.txt"
+    run clean "$build/bench/bench_cache_clean" --rounds "$rounds" --summary "$summary"
 fi
+
+echo
+echo "| measure | program | figure, median (min–max) | baseline | baseline's figure | ratio of medians (round by round) |"
+echo "|---|---|---|---|---|---|"
+awk -F'\t' '{ printf "| %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6 }' "$summary"
+echo
+grep -h '^At the start\|^Chromium' "$out/compare.txt" || true
+echo "At the end: $(cut -d' ' -f1-3 /proc/loadavg) (load average); $(($(date +%s) - started)) s"
+echo "Each bench's own tables: $out"

@@ -6,9 +6,9 @@
 #   sudo bench/soak.sh                      # an hour
 #   MINUTES=4 bench/soak.sh                 # a quick look that the run works
 #
-# Like bench/run.sh: a network namespace with only loopback, a private X server, throwaway
-# home and XDG folders, and here a window manager (openbox) so that windows can be minimised.
-# The build directory is ./build, or $BUILD_DIR.
+# In the room bench/enter-sandbox.sh makes (a network namespace with only loopback, a private
+# X server, throwaway home and XDG folders), with a window manager (openbox) here so that
+# windows can be minimised. The build directory is ./build, or $BUILD_DIR.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,35 +19,10 @@ if [ "${TARVESSA_BENCH_INSIDE:-}" != 1 ]; then
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     fi
     cmake --build "$build" --target bench_soak bench_floor tarvessa-devhost
-    if [ "$(id -u)" = 0 ]; then
-        netns=(unshare --net)
-    else
-        netns=(unshare --map-root-user --net)
-    fi
-    exec "${netns[@]}" env TARVESSA_BENCH_INSIDE=1 BUILD_DIR="$build" "$0" "$@"
+    exec env BUILD_DIR="$build" "$root/bench/enter-sandbox.sh" "$0" "$@"
 fi
 
-if [ "${TARVESSA_BENCH_INSIDE:-}" = 1 ] && [ -z "${DISPLAY:-}" ]; then
-    # Inside the namespace: loopback only, and nothing else.
-    ip link set lo up
-    if ip -o link show | grep -v ': lo:' | grep -q .; then
-        echo "bench: a network interface other than loopback is present; stopping" >&2
-        exit 1
-    fi
-    tmp=$(mktemp -d /tmp/tarvessa-soak-run.XXXXXX)
-    trap 'rm -rf "$tmp"' EXIT
-    mkdir -p "$tmp/config" "$tmp/cache" "$tmp/data" "$tmp/runtime"
-    chmod 700 "$tmp/runtime"
-    export HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache XDG_DATA_HOME=$tmp/data
-    export XDG_RUNTIME_DIR=$tmp/runtime
-    export no_proxy='*' http_proxy= https_proxy=
-    unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
-    echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uptime)"
-    # Under the X server, this script again: it starts the window manager, then the bench.
-    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$0" "$@"
-    exit
-fi
-
+# Inside the room, under the X server: the window manager, then the bench.
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null' EXIT

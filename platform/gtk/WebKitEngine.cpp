@@ -193,6 +193,8 @@ public:
     void SetPageVisible(bool visible) override {
         FPageVisible = visible;
         gtk_widget_set_opacity(GTK_WIDGET(FView), visible ? 1.0 : 0.0);
+        if (visible) // its draws were skipped while it was invisible
+            gtk_widget_queue_draw(GTK_WIDGET(FView));
     }
     bool PageVisible() const override { return FPageVisible; }
     void LoadHtml(const std::string &html) override {
@@ -434,11 +436,21 @@ private:
     // for this program (the game window shows and asks for the game page at the same moment).
     // The process sends a frame by itself once the view is shown, and the view draws then; if
     // none has come after a while, the view draws the engine's way.
+    //
+    // A page made invisible (the game window's, from its show at a hand-off until the game
+    // page has loaded) is not drawn at all: nothing of it would be seen, and the engine's
+    // paint of a view just shown at a new size waits the same way for the web process, which
+    // is busy starting the page just asked for. It is drawn when it is made visible, by then
+    // long after the process has drawn its frame at the view's size.
     static void OnMap(GtkWidget *, TBrowserPeer *self) {
-        self->FJustShown = true;
+        self->FJustShown = self->FPageVisible;
         self->FDrawnSinceShown = false;
     }
     static gboolean OnDraw(GtkWidget *, cairo_t *, TBrowserPeer *self) {
+        if (!self->FPageVisible) {
+            self->FJustShown = false;
+            return TRUE;
+        }
         if (!std::exchange(self->FJustShown, false)) {
             self->FDrawnSinceShown = true;
             return FALSE;
