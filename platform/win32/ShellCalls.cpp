@@ -95,9 +95,9 @@ bool WriteShellLinkFile(const std::string &file, const std::string &target,
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 link.Out())))
         return false;
-    const std::wstring path = Widen(target);
-    const std::wstring folder = std::filesystem::path(path).parent_path().wstring();
-    if (FAILED(link->SetPath(path.c_str())) || FAILED(link->SetWorkingDirectory(folder.c_str())) ||
+    // The program finds its files from its own path, not the working folder, so the link
+    // names none; it shows the window as the program itself chooses (SW_SHOW).
+    if (FAILED(link->SetPath(Widen(target).c_str())) || FAILED(link->SetShowCmd(SW_SHOW)) ||
         FAILED(link->SetDescription(Widen(description).c_str())))
         return false;
     if (!iconFile.empty() && FAILED(link->SetIconLocation(Widen(iconFile).c_str(), 0)))

@@ -102,6 +102,14 @@ LRESULT CALLBACK SurfaceProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSELEAVE:
         sink->PointerInput(Pointer::Leave, Keys{}, 0, 0);
         return 0;
+    case WM_NCMOUSEMOVE: {
+        // Over the skin that drags the window, hints are still shown.
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        ScreenToClient(hwnd, &p);
+        sink->Hover(int(p.x), int(p.y));
+        RelayToTip(hwnd, int(p.x), int(p.y));
+        break;
+    }
     case WM_CLOSE:
         sink->Closing();
         return 0;
@@ -130,6 +138,8 @@ LRESULT CALLBACK SurfaceProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (msg == WM_MOUSEMOVE) {
                 TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd, 0};
                 TrackMouseEvent(&t);
+                sink->Hover(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+                RelayToTip(hwnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
             } else if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
                 SetCapture(hwnd);
             } else if (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP) {

@@ -51,6 +51,9 @@ public:
     // Top-level windows only: the hit-test answer for a screen point (HT values).
     virtual std::intptr_t HitTest(int /*x*/, int /*y*/) { return 1; }
     virtual void PointerInput(Pointer /*what*/, const Keys & /*keys*/, int /*x*/, int /*y*/) {}
+    // The pointer rests over the window at this client point, over its client area or over
+    // the part its hit test gives to the system (a caption that drags the window).
+    virtual void Hover(int /*x*/, int /*y*/) {}
     virtual void Closing() {}
     virtual void Moved(int /*left*/, int /*top*/) {}
     virtual void Resized(int /*width*/, int /*height*/) {}
@@ -84,6 +87,10 @@ void SetFont(Handle window, const std::string &face, int height);
 void SetColorKey(Handle window, bool enabled, std::uint32_t key, const std::uint32_t *pixels,
                  int width, int height);
 void Minimize(Handle window);
+// The tooltip shown while the pointer rests on the window; empty for none.
+void SetTip(Handle window, const std::string &text);
+// Lets the window's tooltip see the pointer at a client point of the window.
+void RelayToTip(Handle window, int x, int y);
 void SetCheck(Handle window, bool checked);
 void ListAdd(Handle window, const std::string &text);
 void ListClear(Handle window);

@@ -128,8 +128,20 @@ public:
     void FocusIn() override {
         Application->SafeCall([&] { FControl->FocusEntered(); });
     }
+    void Hover(int x, int y) override {
+        Application->SafeCall([&] { ShowHintAt(x, y); });
+    }
 
 protected:
+    // The hint of the control under the pointer (a windowless one, or this window's own).
+    void ShowHintAt(int x, int y) {
+        const TControl *under = FControl->GraphicAt(x, y);
+        const std::string &hint = under ? under->Hint : FControl->Hint;
+        if (hint == FTip)
+            return;
+        FTip = hint;
+        w32::SetTip(FWindow, FTip);
+    }
     virtual void AfterPaint() {}
     const w32::Backing &Backing() const { return FBacking; }
     TWinControl *FControl;
@@ -149,6 +161,7 @@ private:
     }
 
     bool FSurface;
+    std::string FTip;
     w32::Backing FBacking;
     std::unique_ptr<TWin32Canvas> FCanvas;
 };

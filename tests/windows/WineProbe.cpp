@@ -7,6 +7,7 @@
 //   tarvessa_wine_probe desktop-link NAME   prints the target path and show command of the
 //                                           desktop's NAME.lnk as the shell reads it back,
 //                                           or "none"
+//   tarvessa_wine_probe tooltip             prints the text of every tooltip on screen
 //
 // Output is UTF-8, one item a line. The exit status is 0 unless a step failed.
 
@@ -68,6 +69,19 @@ int DesktopLink(const std::wstring &name) {
     return status;
 }
 
+// Tooltips of any program on this desktop answer WM_GETTEXT with the tip they show.
+BOOL CALLBACK PrintShownTip(HWND window, LPARAM) {
+    wchar_t cls[64] = L"";
+    GetClassNameW(window, cls, 64);
+    if (std::wstring(cls) != L"tooltips_class32" || !IsWindowVisible(window))
+        return TRUE;
+    wchar_t text[1024] = L"";
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        2000, nullptr);
+    std::printf("%s\n", Utf8(text).c_str());
+    return TRUE;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv) {
@@ -86,6 +100,10 @@ int wmain(int argc, wchar_t **argv) {
     if (command == L"cache-list") {
         for (const std::u16string &url : UrlCacheUrls())
             std::printf("%s\n", Utf8(std::wstring(url.begin(), url.end())).c_str());
+        return 0;
+    }
+    if (command == L"tooltip") {
+        EnumWindows(PrintShownTip, 0);
         return 0;
     }
     if (command == L"desktop-link" && argc == 3)

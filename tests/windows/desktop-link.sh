@@ -36,6 +36,9 @@ target=$(echo "$link" | sed -n 's/^target=//p')
 unix=$(beside winepath -u "$target" 2>/dev/null | tr -d '\r')
 [ "$(readlink -f "$unix")" = "$(readlink -f "$devhost")" ] ||
   fail "the link points at $target ($unix), not the program $devhost"
+# The link format knows normal, maximised and minimised windows only, and reads any other show
+# command back as normal (1).
+[ "$(echo "$link" | sed -n 's/^show=//p')" = 1 ] || fail "the link does not open a normal window: $link"
 WINEPREFIX=$root/prefix "$wineserver" -k
 wait "$pid" 2>/dev/null || true
 

@@ -37,7 +37,7 @@ fail() {
 start_window_manager() {
   HOME=$work openbox --sm-disable >/dev/null 2>&1 &
   desktop_pids+=($!)
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0
     sleep 0.1
   done
@@ -49,7 +49,7 @@ start_tray() {
   trayer --edge top --align right --widthtype pixel --width 120 --height 24 \
     --transparent false --tint 0xffffff >/dev/null 2>&1 &
   desktop_pids+=($!)
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 200); do
     tray_window >/dev/null && return 0
     sleep 0.1
   done
@@ -90,7 +90,7 @@ os.rename(work + "/port.tmp", work + "/port")
 server.serve_forever()
 PY
   desktop_pids+=($!)
-  for _ in $(seq 1 50); do [ -f "$work/port" ] && break; sleep 0.1; done
+  for _ in $(seq 1 200); do [ -f "$work/port" ] && break; sleep 0.1; done
   port=$(cat "$work/port")
 }
 
