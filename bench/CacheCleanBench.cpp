@@ -3,7 +3,9 @@
 //    enumeration of the same store: what the walk's buffer handling and deletions add;
 //  * over the web engine's own store, filled with a few hundred cacheable pictures from a
 //    loopback server (through its proxy, spread over 30 sites), against the engine's own
-//    call that clears every kind of cache at once.
+//    call that clears every kind of cache at once. The walk is timed twice: as the dialog
+//    runs it, where typing the word has let the store look through its entries ahead
+//    (PrepareEnumeration, then a pause for the click), and cold, with nothing done ahead.
 // Rounds alternate; the ratios are medians over medians. Nothing is asserted about time.
 
 #include "bench/BenchStats.h"
@@ -213,32 +215,39 @@ int main(int argc, char **argv) {
             30000);
     };
 
-    bench::Series engineWalk{"walk", {}}, engineClear{"engine clear", {}};
+    bench::Series engineWalk{"walk", {}}, coldWalk{"cold walk", {}},
+        engineClear{"engine clear", {}};
     std::vector<double> entriesSeen;
-    for (int r = 0; r < rounds * 2 + 2; ++r) {
+    for (int r = 0; r < rounds * 3 + 3; ++r) {
         if (!fill(r)) {
             std::fprintf(stderr, "round %d: the engine never cached the pictures\n", r);
             return 1;
         }
-        const bool walkRound = r % 2 == 0;
-        if (walkRound)
+        const int kind = r % 3; // 0: the dialog's walk, 1: the engine's clear, 2: a cold walk
+        if (kind == 2)
             entriesSeen.push_back(CountEntries(nullptr));
+        if (kind == 0) {
+            // The word typed, then the moment it takes to reach the button.
+            UrlCache().PrepareEnumeration();
+            Pump(300);
+        }
         auto t0 = Clock::now();
-        if (walkRound)
-            WalkUrlCache(UrlCache());
-        else
+        if (kind == 1)
             ClearAllCaches();
+        else
+            WalkUrlCache(UrlCache());
         auto t1 = Clock::now();
         if (const int left = CountEntries("disk-cache:"))
             std::fprintf(stderr, "round %d: %d disk cache entries left\n", r, left);
-        if (r < 2)
+        if (r < 3)
             continue; // one warm-up of each
-        (walkRound ? engineWalk : engineClear).Samples.push_back(bench::Ms(t1 - t0));
+        bench::Series *series[] = {&engineWalk, &engineClear, &coldWalk};
+        series[kind]->Samples.push_back(bench::Ms(t1 - t0));
     }
     std::printf("\nClean of the engine's store after %d cached pictures on %d sites (ms); "
                 "%.0f entries per walk\n",
                 kSites * kPicturesPerSite, kSites, bench::Median(entriesSeen));
-    bench::PrintTable({engineClear, engineWalk});
+    bench::PrintTable({engineClear, engineWalk, coldWalk});
 
     std::printf("\nRESULT cache walk in memory (10 x %d entries): median minimal loop %s ms, "
                 "median walk %s ms, "
@@ -254,27 +263,37 @@ int main(int argc, char **argv) {
     };
     std::printf(
         "\n| cache cleaner, %d pictures on %d sites, %d rounds | engine's clear ms | walk ms "
-        "| walk / clear |\n|---|---|---|---|\n| launcher | %s | %s | %s |\n",
+        "| walk / clear | cold walk ms | cold walk / clear |\n|---|---|---|---|---|---|\n"
+        "| launcher | %s | %s | %s | %s | %s |\n",
         kSites * kPicturesPerSite, kSites, int(engineWalk.Samples.size()),
         range(engineClear.Samples).c_str(), range(engineWalk.Samples).c_str(),
         bench::Fixed(bench::Median(engineWalk.Samples) / bench::Median(engineClear.Samples), 2)
+            .c_str(),
+        range(coldWalk.Samples).c_str(),
+        bench::Fixed(bench::Median(coldWalk.Samples) / bench::Median(engineClear.Samples), 2)
             .c_str());
-    std::vector<double> each;
-    for (size_t i = 0; i < engineWalk.Samples.size() && i < engineClear.Samples.size(); ++i)
-        if (engineClear.Samples[i] > 0)
-            each.push_back(engineWalk.Samples[i] / engineClear.Samples[i]);
-    std::string ratio =
-        bench::Fixed(bench::Median(engineWalk.Samples) / bench::Median(engineClear.Samples), 2) +
-        "×";
-    if (!each.empty())
-        ratio += " (" + bench::Fixed(*std::min_element(each.begin(), each.end()), 2) + "–" +
-                 bench::Fixed(*std::max_element(each.begin(), each.end()), 2) + ")";
-    bench::SummaryRow(summary,
-                      "cache clean, " + std::to_string(kSites * kPicturesPerSite) +
-                          " cached pictures on " + std::to_string(kSites) + " sites",
-                      "launcher's walk", bench::MedianRange(engineWalk.Samples, 0, " ms"),
-                      "engine's bulk clear", bench::MedianRange(engineClear.Samples, 0, " ms"),
-                      ratio);
+    // Median ratio, and round by round (each walk against the clear of its round).
+    auto ratioOf = [&](const bench::Series &walk) {
+        std::vector<double> each;
+        for (size_t i = 0; i < walk.Samples.size() && i < engineClear.Samples.size(); ++i)
+            if (engineClear.Samples[i] > 0)
+                each.push_back(walk.Samples[i] / engineClear.Samples[i]);
+        std::string ratio =
+            bench::Fixed(bench::Median(walk.Samples) / bench::Median(engineClear.Samples), 2) +
+            "×";
+        if (!each.empty())
+            ratio += " (" + bench::Fixed(*std::min_element(each.begin(), each.end()), 2) + "–" +
+                     bench::Fixed(*std::max_element(each.begin(), each.end()), 2) + ")";
+        return ratio;
+    };
+    const std::string what = "cache clean, " + std::to_string(kSites * kPicturesPerSite) +
+                             " cached pictures on " + std::to_string(kSites) + " sites";
+    bench::SummaryRow(summary, what, "launcher's walk, after the word",
+                      bench::MedianRange(engineWalk.Samples, 0, " ms"), "engine's bulk clear",
+                      bench::MedianRange(engineClear.Samples, 0, " ms"), ratioOf(engineWalk));
+    bench::SummaryRow(summary, what, "launcher's walk, cold",
+                      bench::MedianRange(coldWalk.Samples, 0, " ms"), "engine's bulk clear",
+                      bench::MedianRange(engineClear.Samples, 0, " ms"), ratioOf(coldWalk));
     std::printf(
         "RESULT cache walk over the engine: median engine clear %s ms, median walk %s ms, "
         "ratio %s\n",

@@ -12,7 +12,12 @@ TForm3::TForm3(TComponent *Owner) : TForm(Owner) {
 }
 
 void TForm3::Edit1Change(TObject *) {
-    Button1->SetEnabled(YesGate(Edit1->Text()));
+    const bool open = YesGate(Edit1->Text());
+    // The click is likely to follow: the store may start looking through its entries now, so
+    // that the clean itself only has to delete them.
+    if (open && !Button1->Enabled())
+        UrlCache().PrepareEnumeration();
+    Button1->SetEnabled(open);
 }
 
 void TForm3::Button1Click(TObject *) {

@@ -17,6 +17,9 @@
 //   it is queued, not that it is gone. EndDeleteBatch carries out what was queued and returns
 //   TRUE only when all of it was done (else FALSE, with GetLastError). A store that deletes
 //   each entry when asked (the default) does nothing at either end.
+// - PrepareEnumeration says a whole enumeration (no search pattern) is likely to come soon.
+//   A store whose enumeration is slow may start it now and let that enumeration use what it
+//   found, as long as it is recent; the default does nothing.
 
 #include "platform/Types.h"
 
@@ -59,6 +62,7 @@ public:
     virtual DWORD GetLastError() const = 0;
     virtual void BeginDeleteBatch() {}
     virtual BOOL EndDeleteBatch() { return 1; }
+    virtual void PrepareEnumeration() {}
 };
 
 // The platform's store; an empty one until a backend installs its own.

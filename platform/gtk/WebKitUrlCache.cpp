@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +37,13 @@ WebKitWebsiteDataTypes AllKinds() {
     return WebKitWebsiteDataTypes(all);
 }
 
+WebKitWebsiteDataTypes AllButCookies() {
+    return WebKitWebsiteDataTypes(AllKinds() & ~WEBKIT_WEBSITE_DATA_COOKIES);
+}
+
+// How old a snapshot asked for ahead of a walk may be and still stand for the store.
+constexpr gint64 kPreparedFreshUs = 30 * G_USEC_PER_SEC;
+
 // How long one answer from the engine may take before the call fails.
 constexpr gint64 kAnswerTimeoutUs = 20 * G_USEC_PER_SEC;
 
@@ -50,6 +59,7 @@ struct TEntry {
 struct TEnumeration {
     std::vector<TEntry> Entries;
     std::size_t Next = 0;
+    bool Whole = false; // every entry of the store, not those under a prefix
 };
 
 // One asynchronous call in flight. It outlives a wait that gave up, so a late answer still
@@ -104,9 +114,10 @@ public:
     HANDLE FindFirstUrlCacheEntryA(const char *pattern, INTERNET_CACHE_ENTRY_INFOA *entry,
                                    DWORD *size) override {
         auto e = std::make_unique<TEnumeration>();
-        if (!Fetch(e->Entries))
+        e->Whole = !(pattern && *pattern);
+        if (!(e->Whole && TakePrepared(e->Entries)) && !Fetch(e->Entries))
             return nullptr;
-        if (pattern && *pattern) {
+        if (!e->Whole) {
             const std::string prefix = pattern;
             std::erase_if(e->Entries, [&](const TEntry &x) { return x.Url.rfind(prefix, 0) != 0; });
         }
@@ -160,7 +171,21 @@ public:
             return 1;
         std::vector<TEntry> queued;
         queued.swap(FQueued);
+        if (EmptiesTheStore(queued))
+            return ClearAllButCookies() ? 1 : 0;
         return Remove(queued) ? 1 : 0;
+    }
+
+    // Enumerating the engine's store means reading every record of its disk cache, which is
+    // most of what a clean costs. When a walk is about to come (the player has typed the
+    // word), the snapshot is taken now, and the next whole enumeration within a short while
+    // uses it instead of waiting for one of its own.
+    void PrepareEnumeration() override {
+        if (FPrepared && !FPrepared->Result)
+            return; // one is on its way
+        DropPrepared();
+        FPrepared = StartFetch();
+        FPreparedAt = g_get_monotonic_time();
     }
 
     BOOL FindCloseUrlCache(HANDLE handle) override {
@@ -181,12 +206,53 @@ private:
         return webkit_web_context_get_website_data_manager(SharedWebContext());
     }
 
-    // One snapshot of what the engine holds: an entry per site and kind.
-    bool Fetch(std::vector<TEntry> &into) {
-        WebKitWebsiteDataManager *mgr = Manager();
+    static TPending *StartFetch() {
         auto *pending = new TPending;
-        webkit_website_data_manager_fetch(mgr, AllKinds(), nullptr, TPending::Ready, pending);
-        GAsyncResult *result = pending->Wait();
+        webkit_website_data_manager_fetch(Manager(), AllKinds(), nullptr, TPending::Ready,
+                                          pending);
+        return pending;
+    }
+
+    // One snapshot of what the engine holds: an entry per site and kind.
+    bool Fetch(std::vector<TEntry> &into) { return Collect(StartFetch()->Wait(), into); }
+
+    // The snapshot asked for ahead, if it is young enough and shows something to delete. One
+    // that shows nothing is not trusted: the game may have stored pictures since, and a walk
+    // over it would delete none of them.
+    bool TakePrepared(std::vector<TEntry> &into) {
+        if (!FPrepared)
+            return false;
+        if (g_get_monotonic_time() - FPreparedAt > kPreparedFreshUs) {
+            DropPrepared();
+            return false;
+        }
+        TPending *pending = std::exchange(FPrepared, nullptr);
+        std::vector<TEntry> taken;
+        if (!Collect(pending->Wait(), taken))
+            return false;
+        if (std::none_of(taken.begin(), taken.end(), [](const TEntry &x) {
+                return x.Type != WEBKIT_WEBSITE_DATA_COOKIES;
+            }))
+            return false;
+        into = std::move(taken);
+        return true;
+    }
+
+    void DropPrepared() {
+        if (!FPrepared)
+            return;
+        if (FPrepared->Result) {
+            g_object_unref(FPrepared->Result);
+            delete FPrepared;
+        } else {
+            FPrepared->Abandoned = true; // its answer frees it
+        }
+        FPrepared = nullptr;
+    }
+
+    // A fetch's answer (null when it never came) as entries.
+    bool Collect(GAsyncResult *result, std::vector<TEntry> &into) {
+        WebKitWebsiteDataManager *mgr = Manager();
         if (!result) {
             FLastError = ERROR_TIMEOUT;
             return false;
@@ -211,6 +277,46 @@ private:
         }
         g_list_free_full(records, GDestroyNotify(webkit_website_data_unref));
         return true;
+    }
+
+    // Whether these deletions take everything but the cookies of a whole enumeration that is
+    // still open: then the engine's own clear of those kinds does the same in one call, at a
+    // fraction of the cost of removing them site by site. It also takes what was stored
+    // after the enumeration was made, as a walk begun a moment later would have.
+    bool EmptiesTheStore(const std::vector<TEntry> &queued) const {
+        if (queued.empty())
+            return false;
+        std::set<std::string> urls;
+        for (const TEntry &x : queued) {
+            if (x.Type == WEBKIT_WEBSITE_DATA_COOKIES)
+                return false;
+            urls.insert(x.Url);
+        }
+        return std::any_of(FOpen.begin(), FOpen.end(), [&](const auto &e) {
+            return e->Whole && std::all_of(e->Entries.begin(), e->Entries.end(), [&](const TEntry &x) {
+                       return x.Type == WEBKIT_WEBSITE_DATA_COOKIES || urls.count(x.Url);
+                   });
+        });
+    }
+
+    bool ClearAllButCookies() {
+        WebKitWebsiteDataManager *mgr = Manager();
+        auto *pending = new TPending;
+        webkit_website_data_manager_clear(mgr, AllButCookies(), 0, nullptr, TPending::Ready,
+                                          pending);
+        GAsyncResult *result = pending->Wait();
+        if (!result) {
+            FLastError = ERROR_TIMEOUT;
+            return false;
+        }
+        GError *error = nullptr;
+        const bool ok = webkit_website_data_manager_clear_finish(mgr, result, &error);
+        if (error)
+            g_error_free(error);
+        g_object_unref(result);
+        if (!ok)
+            FLastError = ERROR_GEN_FAILURE;
+        return ok;
     }
 
     // Removes exactly the given kinds of data of the given sites. The engine takes one kind
@@ -301,6 +407,9 @@ private:
     // Deletions asked for inside a batch, carried out when it ends.
     int FBatchDepth = 0;
     std::vector<TEntry> FQueued;
+    // The snapshot asked for ahead of a walk, and when it was asked for.
+    TPending *FPrepared = nullptr;
+    gint64 FPreparedAt = 0;
 };
 
 TWebKitUrlCache gCache;

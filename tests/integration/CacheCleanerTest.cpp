@@ -234,6 +234,34 @@ TEST_F(CacheCleanerTest, CleaningTheBrowserCacheRefetchesPicturesAndKeepsTheLogi
         << "the player was logged out";
 }
 
+// Typing the word lets the store look through its entries ahead of the click; what the game
+// stores between the word and the click goes all the same, even when the store held nothing
+// but the login when the word was typed.
+TEST_F(CacheCleanerTest, WhatIsStoredBetweenTheWordAndTheClickIsCleanedToo) {
+    Form3->CheckBox1->SetChecked(true);
+    Form3->CheckBox2->SetChecked(false);
+    ASSERT_TRUE(LoadPage(1));
+    ASSERT_TRUE(gui::WaitUntil([] { return HasEntry("disk-cache:127.0.0.1"); }, 20s));
+    Form3->Edit1->SetText("YES");
+    Form3->Button1Click(Form3->Button1);
+    ASSERT_FALSE(HasEntry("disk-cache:127.0.0.1"));
+    ASSERT_TRUE(HasEntry("cookie:127.0.0.1"));
+
+    // The word typed anew while only the login is stored; then the game caches its picture.
+    Form3->Edit1->SetText("YE");
+    Form3->Edit1->SetText("YES");
+    gui::Pump(300ms);
+    ASSERT_TRUE(LoadPage(2));
+    ASSERT_EQ(PictureRequests().size(), 2u);
+    ASSERT_TRUE(gui::WaitUntil([] { return HasEntry("disk-cache:127.0.0.1"); }, 20s));
+    Form3->Button1Click(Form3->Button1);
+    EXPECT_FALSE(HasEntry("disk-cache:127.0.0.1"));
+    EXPECT_TRUE(HasEntry("cookie:127.0.0.1"));
+    ASSERT_TRUE(LoadPage(3));
+    EXPECT_EQ(PictureRequests().size(), 3u) << "the picture still came from the cache";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{kBrowserLine, kBrowserLine}));
+}
+
 // The clean waits for the engine with the event loop running: the dialog repaints and
 // follows a move meanwhile, and still starts no second clean and does not close.
 TEST_F(CacheCleanerTest, TheDialogRepaintsAndMovesWhileTheEngineDeletes) {
