@@ -4,6 +4,7 @@
 #include "platform/Downloads.h"
 #include "platform/PageDialogs.h"
 #include "platform/gtk/WebKitDialogs.h"
+#include "platform/gtk/WebKitProfile.h"
 
 #include <glib/gstdio.h>
 
@@ -80,7 +81,7 @@ void Notice(TDownload *s, const TDownloadText &t, bool offerFolder) {
     g_signal_connect_data(
         d, "response", G_CALLBACK(+[](GtkDialog *dialog, int response, gchar *uri) {
             if (response == GTK_RESPONSE_ACCEPT && uri)
-                g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
+                LaunchDefaultForUri(uri);
             gtk_widget_destroy(GTK_WIDGET(dialog));
         }),
         folderUri, [](gpointer p, GClosure *) { g_free(p); }, GConnectFlags(0));

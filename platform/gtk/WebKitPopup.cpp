@@ -5,6 +5,7 @@
 #include "platform/WebRequest.h"
 #include "platform/Windows.h"
 #include "platform/gtk/WebKitDialogs.h"
+#include "platform/gtk/WebKitProfile.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void WebKitOpenNewWindowsAsPopups(WebKitWebView *view) {
 bool WebKitHandOverForeignScheme(const char *uri, WebKitPolicyDecision *d) {
     if (!uri || IsWebScheme(uri))
         return false;
-    g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
+    LaunchDefaultForUri(uri);
     webkit_policy_decision_ignore(d);
     return true;
 }

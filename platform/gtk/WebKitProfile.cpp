@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 
 namespace {
@@ -31,13 +32,46 @@ bool WebKitHasRenderNode() {
     return found;
 }
 
+namespace {
+
+// The variables this program set for its own engine and toolkit, which the programs it starts
+// (the player's browser, a downloaded file's viewer) should not inherit.
+std::vector<const char *> gOwnVariables;
+
+// Sets a variable unless the user has: a value the user set stays.
+void SetOwnVariable(const char *name, const char *value) {
+    if (g_getenv(name))
+        return;
+    g_setenv(name, value, TRUE);
+    gOwnVariables.push_back(name);
+}
+
+} // namespace
+
 void PrepareWebEngineEnvironment() {
+    if (WebKitHasRenderNode())
+        return;
     // Without a GPU, pages are drawn by the CPU (see WebKitHasRenderNode), and handing the
     // drawn frames over as DMA-BUF buffers only adds a compositor thread and buffers on both
     // sides: shared memory shows the same frames at the same rate, with the first page sooner
-    // and less memory taken. A value the user set stays.
-    if (!WebKitHasRenderNode())
-        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // and less memory taken.
+    SetOwnVariable("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+    // Then this process draws nothing with GL, yet two things would load the software GL
+    // driver into it (about 20 MB of relocated LLVM and a start-up's worth of CPU while the
+    // web process starts): the toolkit choosing its visuals by their GL properties, and the
+    // engine opening a GL display only to find the render node it passes to its web
+    // process. There is no render node to find, so it is named as one that does not exist;
+    // the web process, which draws, still has its GL.
+    SetOwnVariable("GDK_GL", "disable");
+    SetOwnVariable("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/no-render-node");
+}
+
+void LaunchDefaultForUri(const char *uri) {
+    GAppLaunchContext *context = g_app_launch_context_new();
+    for (const char *name : gOwnVariables)
+        g_app_launch_context_unsetenv(context, name);
+    g_app_info_launch_default_for_uri_async(uri, context, nullptr, nullptr, nullptr);
+    g_object_unref(context);
 }
 
 WebKitWebContext *SharedWebContext() {

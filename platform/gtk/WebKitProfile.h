@@ -20,6 +20,10 @@ WebKitWebContext *SharedWebContext();
 // web view exists.
 void PrepareWebEngineEnvironment();
 
+// Opens an address with the desktop's program for it, which does not inherit what
+// PrepareWebEngineEnvironment set for this one.
+void LaunchDefaultForUri(const char *uri);
+
 // Whether the machine has a GPU the engine could draw with (a DRM render node). Without one
 // the engine's GL path runs on a software GL implementation, which costs the game page most
 // of its frame rate and each web process tens of megabytes; the engine's own CPU drawing is

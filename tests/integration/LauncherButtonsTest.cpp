@@ -127,7 +127,12 @@ TEST_F(LauncherButtonsTest, AnotherProgramsProtocolGoesToTheDesktopsHandler) {
     std::filesystem::create_directories(home + "/config");
     {
         std::ofstream handler(home + "/handler.sh");
-        handler << "#!/bin/sh\nprintf '%s' \"$1\" > " << opened << "\n";
+        // The address, then what the launcher set for its own engine, which the desktop's
+        // programs must not inherit.
+        handler << "#!/bin/sh\nprintf '%s\\n%s %s %s\\n' \"$1\" \"${GDK_GL-unset}\" "
+                   "\"${WEBKIT_WEB_RENDER_DEVICE_FILE-unset}\" "
+                   "\"${WEBKIT_DISABLE_DMABUF_RENDERER-unset}\" > "
+                << opened << ".part && mv " << opened << ".part " << opened << "\n";
     }
     std::filesystem::permissions(home + "/handler.sh", std::filesystem::perms::owner_all);
     std::ofstream(home + "/data/applications/imchat-test.desktop")
@@ -136,7 +141,9 @@ TEST_F(LauncherButtonsTest, AnotherProgramsProtocolGoesToTheDesktopsHandler) {
     std::ofstream(home + "/config/mimeapps.list")
         << "[Default Applications]\nx-scheme-handler/imchat=imchat-test.desktop\n";
 
-    gui::LauncherProcess launcher(58, server.ProxyUrl(), {}, home);
+    gui::LauncherProcess launcher(
+        58, server.ProxyUrl(), {}, home,
+        {{"GDK_GL", ""}, {"WEBKIT_WEB_RENDER_DEVICE_FILE", ""}, {"WEBKIT_DISABLE_DMABUF_RENDERER", ""}});
     auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
     // The portal script runs in the login page, so the click waits for it.
@@ -144,14 +151,16 @@ TEST_F(LauncherButtonsTest, AnotherProgramsProtocolGoesToTheDesktopsHandler) {
     gui::Pump(2s);
     gui::MoveTo(w->g.x + 785 + 65, w->g.y + 104 + 30);
     gui::Xdo("click 1");
-    std::string got;
+    std::string got, inherited;
     EXPECT_TRUE(gui::WaitUntil(
         [&] {
             std::ifstream in(opened);
             std::getline(in, got);
+            std::getline(in, inherited);
             return !got.empty();
         },
         20s));
     EXPECT_EQ(got, "imchat://message/?uin=80080058&site=tarvessa");
+    EXPECT_EQ(inherited, "unset unset unset");
     std::filesystem::remove_all(home);
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 using namespace std::chrono_literals;
 
@@ -80,6 +82,34 @@ TEST_F(LauncherTest, OpensTheChannelStartPageInAShapedCentredWindow) {
     // The login page fills the browser panel, dressed in the launcher's page background.
     auto page = gui::ScreenPixel(w->g.x + 370 + 600, w->g.y + 195 + 300);
     EXPECT_EQ(page, (std::vector<int>{0x0e, 0x09, 0x05}));
+}
+
+// Without a GPU every page is drawn by the CPU in the web process, so the launcher's own
+// process has no use for the software GL driver, whose relocated LLVM alone takes about 20 MB.
+TEST_F(LauncherTest, WithoutAGpuTheLaunchersOwnProcessLoadsNoGlDriver) {
+    bool gpu = false;
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator("/dev/dri", ec))
+        gpu = gpu || e.path().filename().string().rfind("renderD", 0) == 0;
+    if (gpu)
+        GTEST_SKIP() << "this machine has a GPU render node";
+    gui::LauncherProcess launcher(
+        83, server.ProxyUrl(), {}, {},
+        {{"GDK_GL", ""}, {"WEBKIT_WEB_RENDER_DEVICE_FILE", ""}, {"WEBKIT_DISABLE_DMABUF_RENDERER", ""}});
+    ASSERT_TRUE(gui::WaitForLauncher()) << launcher.Stderr();
+    ASSERT_TRUE(server.WaitFor([&](auto &) { return HasLog(server, "ready", "1"); }, 20s));
+    gui::Pump(1s);
+    std::ifstream maps("/proc/" + std::to_string(launcher.Pid()) + "/maps");
+    std::string line, gl;
+    while (std::getline(maps, line))
+        if (line.find("_dri.so") != std::string::npos || line.find("libLLVM") != std::string::npos)
+            gl = line;
+    EXPECT_EQ(gl, "");
+    // The page itself is drawn all the same.
+    auto w = gui::WaitForLauncher();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(gui::ScreenPixel(w->g.x + 370 + 600, w->g.y + 195 + 300),
+              (std::vector<int>{0x0e, 0x09, 0x05}));
 }
 
 TEST_F(LauncherTest, FirstBlankPageShowsTheLoadingTextOnceWithoutARow) {
