@@ -42,4 +42,21 @@ export no_proxy='*' http_proxy= https_proxy=
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(uptime)"
+# A player's desktop has a window manager, and GTK behaves differently without one: it asks
+# the X server on every frame whether a manager has come, a round trip that waits for the
+# server to finish drawing. So the programs run under openbox when it is installed (it is a
+# test dependency); WM=0 leaves it out.
+if [ "${WM:-1}" != 0 ] && command -v openbox >/dev/null; then
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bash -c '
+        openbox --sm-disable >/dev/null 2>&1 &
+        wm=$!
+        for _ in $(seq 50); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+            sleep 0.1
+        done
+        "$@"
+        status=$?
+        kill $wm 2>/dev/null
+        exit $status' bash "$@"
+fi
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$@"

@@ -7,8 +7,8 @@
 #   MINUTES=4 bench/soak.sh                 # a quick look that the run works
 #
 # In the room bench/enter-sandbox.sh makes (a network namespace with only loopback, a private
-# X server, throwaway home and XDG folders), with a window manager (openbox) here so that
-# windows can be minimised. The build directory is ./build, or $BUILD_DIR.
+# X server with openbox as its window manager, which minimising needs, throwaway home and XDG
+# folders). The build directory is ./build, or $BUILD_DIR.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,12 +19,12 @@ if [ "${TARVESSA_BENCH_INSIDE:-}" != 1 ]; then
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     fi
     cmake --build "$build" --target bench_soak bench_floor tarvessa-devhost
-    exec env BUILD_DIR="$build" "$root/bench/enter-sandbox.sh" "$0" "$@"
+    command -v openbox >/dev/null || {
+        echo "bench: the soak needs a window manager to minimise windows: apt-get install openbox" >&2
+        exit 1
+    }
+    exec env BUILD_DIR="$build" WM=1 "$root/bench/enter-sandbox.sh" "$0" "$@"
 fi
 
-# Inside the room, under the X server: the window manager, then the bench.
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null' EXIT
-sleep 1
+# Inside the room, under the X server and its window manager.
 "$build/bench/bench_soak" --minutes "${MINUTES:-60}" "$@"
