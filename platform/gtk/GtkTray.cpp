@@ -456,8 +456,13 @@ private:
 
     void Clicked(gint id) {
         TPopupMenu *m = Menu();
-        if (m && id > 0 && std::size_t(id) <= m->Items.size())
-            g_idle_add(RunClickLater, m->Items[std::size_t(id) - 1]);
+        if (!m || id <= 0 || std::size_t(id) > m->Items.size())
+            return;
+        // The reply is only queued for the bus's worker thread; an item such as exit ends the
+        // process at once, and the host would then see its click fail. Send the reply first.
+        if (FBus)
+            g_dbus_connection_flush_sync(FBus, nullptr, nullptr);
+        g_idle_add(RunClickLater, m->Items[std::size_t(id) - 1]);
     }
 
     // --- XEmbed --------------------------------------------------------------------------------
