@@ -6,10 +6,6 @@
 set -euo pipefail
 root=$1 devhost=$2 artifacts=$3 probe=$4
 
-if [ -z "${TARVESSA_IN_XVFB:-}" ]; then
-  export TARVESSA_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
 source "$(dirname "$0")/wine-desktop.sh"
 start_window_manager
 

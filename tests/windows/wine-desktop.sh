@@ -5,6 +5,13 @@
 #
 # Before sourcing, the test sets: root (the Wine root), artifacts (where screenshots go).
 # Afterwards: $work is a temporary folder, $port the server's port, $pid the program's.
+#
+# Sourced first thing, it starts the test again in an X server of its own (a sourced file
+# shares its caller's arguments), unless the test has already made one.
+if [ -z "${TARVESSA_IN_XVFB:-}" ]; then
+  export TARVESSA_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+fi
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
