@@ -2,8 +2,9 @@
 // windows (launcher, game window, cache cleaner) over a desktop stand-in, their browsers on
 // WebView2 views whose events the test fires, and what reaches the views checked: the
 // hand-off's request replayed in the game window, the keys, the recovery from a process that
-// ended, the windows pages open, the cache cleaning, the error page, and the system control
-// taking over when the runtime does not start.
+// ended, the runtime told when a view's window is away, the windows pages open, the cache
+// cleaning, the error page, and the system control taking over when the runtime does not
+// start.
 
 #include "platform/win32/webview2/WebView2Engine.h"
 #include "cleaner/CacheRules.h"
@@ -16,6 +17,7 @@
 #include "platform/win32/webview2/WebView2UrlCache.h"
 #include "tests/unit/FakeBackend.h"
 #include "tests/windows/FakeWebView2.h"
+#include "tests/windows/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -95,9 +97,11 @@ struct Rig {
         Form3 = nullptr;
         SetBackend(nullptr);
     }
-    IWin32WebEngine *NewEngine() {
-        // Each engine gets a parent of its own; the stand-in runtime only records it.
-        void *parent = reinterpret_cast<void *>(std::uintptr_t(0x1000 + 0x10 * ++Parents));
+    // Each engine gets a parent of its own; unless one is given, a made-up one, which the
+    // stand-in runtime only records.
+    IWin32WebEngine *NewEngine(void *parent = nullptr) {
+        if (!parent)
+            parent = reinterpret_cast<void *>(std::uintptr_t(0x1000 + 0x10 * ++Parents));
         Engines.push_back(CreateWebView2Engine(parent, *Session, [this](void *) {
             return std::make_unique<RecordingEngine>(&FallbackLog);
         }));
@@ -231,6 +235,58 @@ TEST(WebView2EngineTest, KeysTheViewOffersReachTheGameWindowsHook) {
         }
         EXPECT_EQ(!Form2->Visible(), row.hidden);
     }
+}
+
+// A view in a window that is hidden or minimised is told it is hidden, so the runtime stops
+// drawing it and slows its timers, as it is for the launcher once the game has its window;
+// the game's view, which keeps its pace, is not. The page's own visibility still counts.
+TEST(WebView2EngineTest, AViewIsHiddenFromTheRuntimeWhileItsWindowIsAwayUnlessItKeepsPace) {
+    using C = TTestWindow::TChange;
+    Rig rig;
+    TTestWindow launcher, game;
+    ASSERT_TRUE(launcher.Inner() && game.Inner());
+    IWin32WebEngine *launcherView = rig.NewEngine(launcher.Inner());
+    IWin32WebEngine *gameView = rig.NewEngine(game.Inner());
+    gameView->SetKeepsPaceHidden(true);
+    ASSERT_EQ(rig.Runtime.Views(), 2);
+    EXPECT_FALSE(rig.Runtime.Log(0).Visible) << "made in a window not shown yet";
+    EXPECT_TRUE(rig.Runtime.Log(1).Visible);
+
+    const struct {
+        const char *name;
+        C change;
+        bool launcherVisible, gameVisible;
+    } steps[] = {
+        {"shown", C::Show, true, true},       {"hidden", C::Hide, false, true},
+        {"shown again", C::Show, true, true}, {"minimised", C::Minimise, false, true},
+        {"restored", C::Restore, true, true}, {"moved", C::Move, true, true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        launcher.Change(step.change);
+        game.Change(step.change);
+        EXPECT_EQ(rig.Runtime.Log(0).Visible, step.launcherVisible);
+        EXPECT_EQ(rig.Runtime.Log(1).Visible, step.gameVisible);
+    }
+
+    // A page the program hides stays hidden whatever its window does, and comes back with it.
+    launcherView->SetPageVisible(false);
+    gameView->SetPageVisible(false);
+    EXPECT_FALSE(rig.Runtime.Log(0).Visible);
+    EXPECT_FALSE(rig.Runtime.Log(1).Visible);
+    game.Change(C::Hide);
+    game.Change(C::Show);
+    EXPECT_FALSE(rig.Runtime.Log(1).Visible);
+    launcherView->SetPageVisible(true);
+    gameView->SetPageVisible(true);
+    EXPECT_TRUE(rig.Runtime.Log(0).Visible);
+    EXPECT_TRUE(rig.Runtime.Log(1).Visible);
+
+    // A view that stops keeping its pace is told at once that its window is away.
+    game.Change(C::Minimise);
+    EXPECT_TRUE(rig.Runtime.Log(1).Visible);
+    gameView->SetKeepsPaceHidden(false);
+    EXPECT_FALSE(rig.Runtime.Log(1).Visible);
 }
 
 TEST(WebView2EngineTest, AnEndedPageProcessReloadsOnceThenShowsTheCrashPage) {

@@ -338,10 +338,13 @@ public:
         FShowedLoadError = true;
         FHost.NavigateToString(html);
     }
-    // The runtime slows a view down when it is told the view is hidden (put_IsVisible), which
-    // this engine does only for SetPageVisible, never when the program's window is hidden or
-    // minimised; nothing else is switched here. Only kept for an engine that takes over.
-    void SetKeepsPaceHidden(bool keep) override { FKeepsPaceHidden = keep; }
+    // The runtime slows a view down when it is told the view is hidden; the host tells it so
+    // when the window goes, unless the view is to keep its pace. Kept here too for an engine
+    // that takes over.
+    void SetKeepsPaceHidden(bool keep) override {
+        FKeepsPaceHidden = keep;
+        FHost.SetKeepsPaceHidden(keep);
+    }
 
     // IWin32WebEngine
     void SetBounds(int left, int top, int width, int height) override {

@@ -408,8 +408,11 @@ struct TWebView2Host::TImpl {
     bool DownloadsRegistered = false;
     std::map<int, TComPtr<ICoreWebView2DownloadOperation>> Downloads;
     RECT Bounds{0, 0, 0, 0};
-    bool Visible = true;
-    HWND Root = nullptr; // the top-level window watched for moves
+    bool Visible = true;     // what the program asked (SetVisible)
+    bool KeepsPace = false;  // stays visible to the runtime while its window is away
+    bool Told = false;       // whether the controller has been told ToldVisible
+    bool ToldVisible = true; // what the controller was last told
+    HWND Root = nullptr;     // the top-level window watched for moves, hiding and minimising
     std::string LastSource;
     // The address of each navigation under way, by its id: the completion does not say it.
     std::map<UINT64, std::pair<std::string, bool>> Under;
@@ -451,14 +454,33 @@ struct TWebView2Host::TImpl {
         }
     }
 
+    // Unlike a view in a window of its own, the runtime does not see the program's window go:
+    // a view left visible in a hidden or minimised window draws and runs its timers at full
+    // pace. It is told it is hidden then, unless it is to keep its pace (the game's).
+    bool WindowAway() const { return Root && (!IsWindowVisible(Root) || IsIconic(Root)); }
+    void TellVisible(bool always) {
+        if (!Controller)
+            return;
+        const bool visible = Visible && (KeepsPace || !WindowAway());
+        if (!always && Told && visible == ToldVisible)
+            return;
+        Controller->put_IsVisible(visible ? TRUE : FALSE);
+        Told = true;
+        ToldVisible = visible;
+    }
+
     // The view draws its pop-ups (a select's list, a date picker) at screen places it works
     // out from where its window was; moving the top-level window must be told to it.
     static LRESULT CALLBACK RootProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR, DWORD_PTR data) {
         auto *self = reinterpret_cast<TImpl *>(data);
+        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
         if ((message == WM_MOVE || message == WM_WINDOWPOSCHANGED) && self->Controller)
             self->Controller->NotifyParentWindowPositionChanged();
-        return DefSubclassProc(window, message, wParam, lParam);
+        // Sent once the window has been shown, hidden, minimised or restored.
+        if (message == WM_WINDOWPOSCHANGED || message == WM_SIZE)
+            self->TellVisible(false);
+        return result;
     }
     void WatchRoot() {
         HWND root = GetAncestor(Parent, GA_ROOT);
@@ -501,11 +523,11 @@ struct TWebView2Host::TImpl {
         for (const std::wstring &script : Scripts)
             View->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
         Controller->put_Bounds(Bounds);
-        Controller->put_IsVisible(Visible ? TRUE : FALSE);
         Register();
         if (OwnDownloads)
             RegisterDownloads();
         WatchRoot();
+        TellVisible(true);
         return true;
     }
 
@@ -879,8 +901,12 @@ void TWebView2Host::SetBounds(int left, int top, int width, int height) {
 
 void TWebView2Host::SetVisible(bool visible) {
     FImpl->Visible = visible;
-    if (FImpl->Controller)
-        FImpl->Controller->put_IsVisible(visible ? TRUE : FALSE);
+    FImpl->TellVisible(true);
+}
+
+void TWebView2Host::SetKeepsPaceHidden(bool keep) {
+    FImpl->KeepsPace = keep;
+    FImpl->TellVisible(false);
 }
 
 void TWebView2Host::Focus() {

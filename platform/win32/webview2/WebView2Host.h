@@ -185,6 +185,9 @@ public:
 
     void SetBounds(int left, int top, int width, int height);
     void SetVisible(bool visible);
+    // Whether the view stays visible to the runtime, and so keeps its pace, while the window
+    // it is in is hidden or minimised (otherwise it is told it is hidden then).
+    void SetKeepsPaceHidden(bool keep);
     // Gives the page the keyboard focus (the view's window is not the peer's).
     void Focus();
     // The top-level window the view is in (an HWND), to which its keys are said to go.
