@@ -2,6 +2,7 @@
 
 #include "PageDialogBox.h"
 #include "Win32Text.h"
+#include "WindowClass.h"
 
 #include <windows.h>
 
@@ -47,13 +48,8 @@ bool RegisterProgress() {
         controls.dwSize = sizeof controls;
         controls.dwICC = ICC_PROGRESS_CLASS;
         InitCommonControlsEx(&controls);
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = ProgressProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+        WNDCLASSEXW wc = ProgramWindowClass(kProgressClass, ProgressProc);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kProgressClass;
         return RegisterClassExW(&wc) != 0;
     }();
     return registered;

@@ -1,6 +1,7 @@
 #include "PageDialogBox.h"
 
 #include "Win32Text.h"
+#include "WindowClass.h"
 
 #include <windows.h>
 
@@ -80,13 +81,8 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool Register() {
     static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = BoxProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+        WNDCLASSEXW wc = ProgramWindowClass(kClass, BoxProc);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kClass;
         return RegisterClassExW(&wc) != 0;
     }();
     return registered;

@@ -1,6 +1,7 @@
 #include "PortalFrame.h"
 
 #include "Win32Text.h"
+#include "WindowClass.h"
 
 #include <windows.h>
 
@@ -57,15 +58,10 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 bool Register() {
     static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = FrameProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+        WNDCLASSEXW wc = ProgramWindowClass(kClass, FrameProc);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         // The program's own icon, where it has one.
         wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-        wc.lpszClassName = kClass;
         return RegisterClassExW(&wc) != 0;
     }();
     return registered;

@@ -1,6 +1,7 @@
 #include "WebBrowserHost.h"
 
 #include "Win32Text.h"
+#include "WindowClass.h"
 
 #include "platform/BrowserKeys.h"
 
@@ -708,12 +709,7 @@ namespace {
 
 void RegisterHostClass() {
     static const bool registered = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-        wc.lpszClassName = kHostClass;
+        WNDCLASSEXW wc = ProgramWindowClass(kHostClass, DefWindowProcW);
         return RegisterClassExW(&wc) != 0;
     }();
     (void)registered;
