@@ -474,13 +474,13 @@ struct TWebView2Host::TImpl {
     static LRESULT CALLBACK RootProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR, DWORD_PTR data) {
         auto *self = reinterpret_cast<TImpl *>(data);
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
         if ((message == WM_MOVE || message == WM_WINDOWPOSCHANGED) && self->Controller)
             self->Controller->NotifyParentWindowPositionChanged();
-        // Sent once the window has been shown, hidden, minimised or restored.
-        if (message == WM_WINDOWPOSCHANGED || message == WM_SIZE)
+        // Sent once the window has been shown, hidden, minimised or restored. Nothing of self
+        // is touched after the window's own procedure, which may end the view.
+        if (message == WM_WINDOWPOSCHANGED)
             self->TellVisible(false);
-        return result;
+        return DefSubclassProc(window, message, wParam, lParam);
     }
     void WatchRoot() {
         HWND root = GetAncestor(Parent, GA_ROOT);
