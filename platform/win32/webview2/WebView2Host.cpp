@@ -410,8 +410,7 @@ struct TWebView2Host::TImpl {
     RECT Bounds{0, 0, 0, 0};
     bool Visible = true;     // what the program asked (SetVisible)
     bool KeepsPace = false;  // stays visible to the runtime while its window is away
-    bool Told = false;       // whether the controller has been told ToldVisible
-    bool ToldVisible = true; // what the controller was last told
+    bool ToldVisible = true; // what the controller was last told (Attach always tells it)
     HWND Root = nullptr;     // the top-level window watched for moves, hiding and minimising
     std::string LastSource;
     // The address of each navigation under way, by its id: the completion does not say it.
@@ -462,10 +461,9 @@ struct TWebView2Host::TImpl {
         if (!Controller)
             return;
         const bool visible = Visible && (KeepsPace || !WindowAway());
-        if (!always && Told && visible == ToldVisible)
+        if (!always && visible == ToldVisible)
             return;
         Controller->put_IsVisible(visible ? TRUE : FALSE);
-        Told = true;
         ToldVisible = visible;
     }
 
