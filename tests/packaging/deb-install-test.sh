@@ -102,7 +102,7 @@ echo "== starting /usr/games/tarvessa-launcher in the root, network: loopback on
 unshare -n chroot "\$root" env -i PATH=/usr/bin:/bin:/usr/games LANG=C.UTF-8 HOME=/home/player \\
   XDG_CONFIG_HOME=/home/player/.config XDG_DATA_HOME=/home/player/.local/share \\
   XDG_CACHE_HOME=/home/player/.cache XDG_RUNTIME_DIR=/tmp/player-runtime \\
-  xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \\
+  xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp -noreset" \\
   bash /tmp/look.sh /usr/games/tarvessa-launcher /tmp/out || exit 5
 
 echo "== apt-get purge tarvessa-launcher"

@@ -86,7 +86,9 @@ cd /
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_DIRS=/usr/share OUT="$work/out"
 mkdir -p "\$HOME"
-xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" \
+# -noreset: the look polls the server while the program connects; a server that resets when the
+# poll's last connection closes drops the program's connection half made.
+xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp -noreset" \
   bash "$here/look.sh" "$prefix/games/tarvessa-launcher" "$work/out" "$work/hover.sh"
 EOF
 # look.sh lives in the source folder, which is about to be hidden: run copies.

@@ -7,10 +7,11 @@
 # Afterwards: $work is a temporary folder, $port the server's port, $pid the program's.
 #
 # Sourced first thing, it starts the test again in an X server of its own (a sourced file
-# shares its caller's arguments), unless the test has already made one.
+# shares its caller's arguments), unless the test has already made one. The server does not
+# reset when its last client leaves: the test polls it while openbox and the program connect.
 if [ -z "${TARVESSA_IN_XVFB:-}" ]; then
   export TARVESSA_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" "$0" "$@"
 fi
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
