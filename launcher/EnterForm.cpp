@@ -15,6 +15,7 @@
 #include "platform/PageDialogs.h"
 #include "platform/Shell.h"
 #include "platform/WebEngine.h"
+#include "platform/web/FramePolicy.h"
 #include "platform/Windows.h"
 
 #include <algorithm>
@@ -164,13 +165,20 @@ void HandOver(TForm1 &launcher, const THandOff &h, TWebRequest *request, bool *c
 } // namespace
 
 // Every navigation of the login page, and of its frames, passes here first. A marked one
-// never happens in the launcher: the game window takes it over.
-void TForm1::WebBrowser1BeforeNavigate2(TObject *, const TWebFrame &, TWebRequest &Request,
+// never happens in the launcher: the game window takes it over, when the operator's own page
+// asked for it. Anyone else's frame asking is refused, and goes nowhere.
+void TForm1::WebBrowser1BeforeNavigate2(TObject *, const TWebFrame &pDisp, TWebRequest &Request,
                                         bool &Cancel) {
-    HandOver(*this, BeforeNavigateHandOff(ChannelId, Request.Url), &Request, &Cancel);
+    const THandOff handOff = BeforeNavigateHandOff(ChannelId, Request.Url);
+    if (handOff.Rule != THandOffRule::None && !MaySteer(pDisp, WebBrowser1->LocationURL())) {
+        Cancel = true;
+        return;
+    }
+    HandOver(*this, handOff, &Request, &Cancel);
 }
 
-void TForm1::WebBrowser1NavigateComplete2(TObject *, const TWebFrame &, const std::string &URL) {
+void TForm1::WebBrowser1NavigateComplete2(TObject *, const TWebFrame &pDisp,
+                                          const std::string &URL) {
     // The first blank page gets the loading text; later blank pages stay empty.
     if (FirstBlankPage && URL == "about:blank") {
         RunPageScript(kLoadingTextScript);
@@ -180,7 +188,9 @@ void TForm1::WebBrowser1NavigateComplete2(TObject *, const TWebFrame &, const st
         return;
     }
     // A marked address that got through to completion (an engine error page shows it) still
-    // starts the game, by address only.
+    // starts the game, by address only; in the operator's own page alone, as above.
+    if (!MaySteer(pDisp, WebBrowser1->LocationURL()))
+        return;
     HandOver(*this, CompletedNavigationHandOff(ChannelId, URL), nullptr, nullptr);
 }
 

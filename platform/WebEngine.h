@@ -9,10 +9,14 @@
 #include <functional>
 #include <string>
 
-// Identifies the frame a navigation or document belongs to.
+// Identifies the frame a navigation, document or report comes from, as the engine tells it
+// (never as a page says): for a navigation, the frame that started it.
 struct TWebFrame {
     const void *Id = nullptr;
     bool IsTop = true;
+    // The origin of the frame's document (scheme://host[:port]); empty where the engine
+    // cannot tell. A top frame's is the view's own page.
+    std::string Origin;
 };
 
 // How long a page may go on not answering, after the engine has reported it, before its

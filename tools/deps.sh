@@ -15,7 +15,7 @@ PACKAGES=(
   fonts-noto-cjk
   dpkg-dev lintian appstream desktop-file-utils debootstrap x11-apps
   g++-mingw-w64-x86-64-posix wine wine64
-  python3
+  python3 publicsuffix
   nsis
 )
 

@@ -273,7 +273,7 @@ private:
         bool cancel = false;
         if (self->FEvents) {
             g_object_ref(d);
-            Application->SafeCall([&] { self->FEvents->BeforeNavigate({self, true}, r, cancel); });
+            Application->SafeCall([&] { self->FEvents->BeforeNavigate({self, true, {}}, r, cancel); });
             if (cancel) {
                 webkit_policy_decision_ignore(d);
                 self->FQueue.Refused();
@@ -320,9 +320,9 @@ private:
             std::string url = field("url");
             Application->SafeCall([&] {
                 if (kind == "nav")
-                    self->FEvents->NavigateComplete({nullptr, false}, url);
+                    self->FEvents->NavigateComplete({nullptr, false, {}}, url);
                 else
-                    self->FEvents->DocumentComplete({nullptr, false}, url);
+                    self->FEvents->DocumentComplete({nullptr, false, {}}, url);
             });
         }
         g_object_unref(obj);
@@ -346,10 +346,10 @@ private:
         std::string url = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
         Application->SafeCall([&] {
             if (e == WEBKIT_LOAD_COMMITTED) {
-                self->FEvents->NavigateComplete({self, true}, url);
+                self->FEvents->NavigateComplete({self, true, {}}, url);
             } else if (e == WEBKIT_LOAD_FINISHED) {
                 self->FEvents->DownloadComplete();
-                self->FEvents->DocumentComplete({self, true}, url);
+                self->FEvents->DocumentComplete({self, true, {}}, url);
             }
         });
     }

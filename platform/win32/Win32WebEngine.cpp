@@ -193,7 +193,7 @@ private:
     // A frame of the page has no identity of its own in the control's plain reports, so
     // every frame is reported as the one "not top" frame, as the WebKit engine does.
     TWebFrame FrameOf(bool topLevel) const {
-        return topLevel ? TWebFrame{this, true} : TWebFrame{nullptr, false};
+        return topLevel ? TWebFrame{this, true, {}} : TWebFrame{nullptr, false, {}};
     }
 
     // An exception thrown by a handler goes to the application's handler: it must not

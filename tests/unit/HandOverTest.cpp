@@ -18,6 +18,7 @@ namespace {
 
 class LoggingEngine : public IWebEngine {
 public:
+    std::string Location;
     LoggingEngine(std::string who, std::vector<std::string> &log)
         : FWho(std::move(who)), FLog(log) {}
     std::vector<TWebRequest> Requests;
@@ -29,7 +30,7 @@ public:
     }
     void Stop() override { Write("stop"); }
     bool Busy() const override { return false; }
-    std::string LocationURL() const override { return {}; }
+    std::string LocationURL() const override { return Location; }
     std::string Title() const override { return {}; }
     bool HasDocument() const override { return true; }
     void RunScript(const std::string &) override {}
@@ -193,5 +194,46 @@ TEST(HandOver, ARefusedAddressIsOnlyCancelledAndNothingHappensWithoutAGameWindow
         EXPECT_TRUE(rig.Log.empty());
         EXPECT_FALSE(GameStarted);
         EXPECT_TRUE(Form1->Visible());
+    }
+}
+
+// Only the operator's own page steers: a marked navigation or completed address of another
+// site's frame is cancelled and hands nothing over; a frame of the login page's own site does.
+TEST(HandOver, AFrameOfAnotherSiteIsRefusedAndOneOfTheOperatorsSiteHandsOver) {
+    struct FrameRow {
+        const char *name;
+        std::string origin;
+        bool handsOver;
+    };
+    const std::vector<FrameRow> rows = {
+        {"an advertiser's frame", "http://127.0.0.3", false},
+        {"a frame the engine could not place", "", false},
+        {"the operator's passport frame", "https://passport.operator.example", true},
+    };
+    for (const FrameRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            LauncherRig rig(83);
+            rig.LauncherEngine.Location = "https://www.operator.example/login";
+            TWebRequest request;
+            request.Url = "client://loadgame|" + kGame;
+            request.PostData = "user=a&password=b";
+            bool cancel = false;
+            Form1->WebBrowser1BeforeNavigate2(nullptr, TWebFrame{nullptr, false, row.origin},
+                                              request, cancel);
+            EXPECT_TRUE(cancel);
+            EXPECT_EQ(GameStarted, row.handsOver);
+            EXPECT_EQ(Form2->Visible(), row.handsOver);
+            EXPECT_EQ(rig.GameEngine.Requests.size(), row.handsOver ? 1u : 0u);
+        }
+        {
+            LauncherRig rig(83);
+            rig.LauncherEngine.Location = "https://www.operator.example/login";
+            FirstBlankPage = false;
+            Form1->WebBrowser1NavigateComplete2(nullptr, TWebFrame{nullptr, false, row.origin},
+                                                "client://loadgame|" + kGame);
+            EXPECT_EQ(Form2->Visible(), row.handsOver);
+            EXPECT_EQ(Form1->Visible(), !row.handsOver);
+        }
     }
 }

@@ -662,7 +662,7 @@ private:
     }
 
     TWebFrame FrameOf(bool top) const {
-        return top ? TWebFrame{this, true} : TWebFrame{nullptr, false};
+        return top ? TWebFrame{this, true, {}} : TWebFrame{nullptr, false, {}};
     }
 
     TUnavailable FUnavailable;

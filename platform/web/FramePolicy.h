@@ -1,0 +1,14 @@
+#pragma once
+// Who may steer the program. Pages are untrusted: a login page carries frames and opens
+// windows of other parties (advertising, analytics, login providers), and any of them could
+// navigate to an address that hands the game over. Only the operator's own page may: the top
+// page, or a frame of the same site as the top page (an operator's login frame on a passport
+// subdomain). What decides is what the engine says about the frame, never what a page says.
+
+#include "platform/WebEngine.h"
+
+#include <string_view>
+
+// Whether a navigation or report from `frame` may steer the program, while the view's top
+// page is `topUrl`. A frame whose origin the engine could not tell may not.
+bool MaySteer(const TWebFrame &frame, std::string_view topUrl);
