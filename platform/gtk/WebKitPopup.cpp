@@ -18,7 +18,14 @@ class TPopupWindow {
 
 public:
     static GtkWidget *Create(WebKitWebView *related, WebKitNavigationAction *action) {
-        GtkWidget *view = webkit_web_view_new_with_related_view(related);
+        // The opener's process, cookies and settings, but a content manager of its own: a
+        // page's window gets neither the program's frame script nor its message channel,
+        // which would let the page in it speak for the login page.
+        WebKitUserContentManager *ucm = webkit_user_content_manager_new();
+        GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                  "user-content-manager", ucm, "settings",
+                                                  webkit_web_view_get_settings(related), nullptr));
+        g_object_unref(ucm);
         // A link with a target asks for no size, whatever the engine's window properties hold.
         if (action && webkit_navigation_action_get_navigation_type(action) ==
                           WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)

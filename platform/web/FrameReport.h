@@ -44,6 +44,26 @@ struct TFrameReport {
 // larger than kLargestFrameReport).
 std::optional<TFrameReport> ParseFrameReport(std::string_view json);
 
+// How many reports a view takes: a page clicking or submitting in a loop makes the script
+// report in a loop, and beyond a player's pace the reports only cost memory and time.
+class TReportBudget {
+public:
+    using TClock = std::chrono::steady_clock;
+    static constexpr unsigned kMostPerSecond = 200;
+    // True when one more report may be taken now.
+    bool Take(TClock::time_point now) {
+        if (now - FSince >= std::chrono::seconds(1)) {
+            FSince = now;
+            FTaken = 0;
+        }
+        return ++FTaken <= kMostPerSecond;
+    }
+
+private:
+    TClock::time_point FSince{};
+    unsigned FTaken = 0;
+};
+
 // What one view's frames have reported since its top page began, and who therefore asked for
 // each navigation. Navigation decisions of an engine that does not tell which frame started
 // a navigation are matched to the link or form the script saw being followed; a navigation
@@ -64,6 +84,8 @@ public:
     void Reported(const TFrameReport &report, TClock::time_point now);
     // A new top document: everything reported of the old one is forgotten.
     void TopCommitted();
+    // The program navigates the view itself: no form the page reported goes with it.
+    void ForgetForm() { FForm.Clear(); }
 
     // The frame that asked for a navigation of the view to `url`, while its top page is
     // `topUrl`, and the request dressed with the form it submits (a form report dresses only
