@@ -273,7 +273,7 @@ private:
             r, self->LocationURL(),
             nav == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
                 nav == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED,
-            std::chrono::steady_clock::now());
+            std::chrono::steady_clock::now(), WebKitOtherSitesWindowOpen(self->FView));
         if (source.IsTop)
             source.Id = self;
         bool cancel = false;

@@ -256,7 +256,8 @@ void TFrameTracker::TopCommitted() {
 }
 
 TWebFrame TFrameTracker::Navigation(TWebRequest &request, std::string_view topUrl,
-                                    bool formSubmission, TClock::time_point now) {
+                                    bool formSubmission, TClock::time_point now,
+                                    bool otherSitesWindow) {
     std::optional<TFrameSeen> source;
     // The newest report that matches, used up by this navigation.
     for (auto it = FIntents.rbegin(); it != FIntents.rend(); ++it) {
@@ -278,7 +279,7 @@ TWebFrame TFrameTracker::Navigation(TWebRequest &request, std::string_view topUr
         return {nullptr, source->Top, source->Top ? std::string() : source->Origin};
     // Nobody reported it: the top page's, unless a frame of another site could have made it.
     const bool othersPresent =
-        FTooManyFrames || std::ranges::any_of(FFrames, [&](const TFrameSeen &f) {
+        otherSitesWindow || FTooManyFrames || std::ranges::any_of(FFrames, [&](const TFrameSeen &f) {
             return !f.Top && !MaySteer({nullptr, false, f.Origin}, topUrl);
         });
     if (othersPresent)

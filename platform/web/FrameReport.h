@@ -90,8 +90,10 @@ public:
     // The frame that asked for a navigation of the view to `url`, while its top page is
     // `topUrl`, and the request dressed with the form it submits (a form report dresses only
     // the next navigation of the same frame and origin, and is dropped by any navigation).
+    // `otherSitesWindow`: a window the page opened shows another site, and could have made a
+    // navigation nobody reported.
     TWebFrame Navigation(TWebRequest &request, std::string_view topUrl, bool formSubmission,
-                         TClock::time_point now);
+                         TClock::time_point now, bool otherSitesWindow = false);
 
 private:
     struct TFrameSeen {

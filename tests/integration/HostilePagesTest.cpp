@@ -188,3 +188,38 @@ TEST(HostilePagesTest, TheOperatorsLoginFrameAndALoginProvidersPopupStillHandOve
         EXPECT_TRUE(gui::WaitUntil([] { return GameVisible() && !LauncherVisible(); }, 10s));
     }
 }
+
+// A window the login page opened (here, on the player's click) shows another party's page,
+// which changes the login page's address by script: no frame script sees that happen, and the
+// page has no other party's frame, so only the window being open tells the program to refuse.
+TEST(HostilePagesTest, AnotherSitesWindowCannotSteerTheLoginPageBehindItsBack) {
+    LoopbackServer server;
+    server.SetFallback([&](const RecordedRequest &r) {
+        if (r.Host == "login.lanternfall.example")
+            return Html("<title>login</title><button style='position:fixed;left:0;top:0;"
+                        "width:100%;height:100%' onclick=\"window.open('http://ads.adnet."
+                        "example/pop','pop','width=300,height=200')\">offer</button>");
+        if (r.Host == "ads.adnet.example")
+            return Html(std::string("<title>offer</title><script>setTimeout(function(){"
+                                    "var h=window.webkit&&window.webkit.messageHandlers&&"
+                                    "window.webkit.messageHandlers.tarvessa;new Image().src="
+                                    "'/log?popup='+typeof h;"
+                                    "opener.location='http://") +
+                        kEvilHost + "/opener?openmode=1';},800)</script>");
+        return Html("ok");
+    });
+    gui::LauncherProcess launcher(83, server.ProxyUrl());
+    auto w = gui::WaitForLauncher();
+    ASSERT_TRUE(w) << launcher.Stderr();
+    ASSERT_TRUE(server.WaitForPath("/tarvessa/login.html", 20s));
+    gui::Pump(1500ms);
+    gui::ClickAt(w->g.x + 430, w->g.y + 535);
+    auto log = server.WaitForPath("/log?popup=", 10s);
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->QueryParam("popup"), "undefined") << "a page's window has the channel";
+    gui::Pump(2000ms);
+    for (const RecordedRequest &r : To(server, kEvilHost))
+        ADD_FAILURE() << "the other site's server was asked for " << r.Url;
+    EXPECT_TRUE(LauncherVisible());
+    EXPECT_FALSE(GameVisible());
+}
