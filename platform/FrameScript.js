@@ -7,8 +7,8 @@
 // and a frame's own loads.
 (function () {
   'use strict';
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers.tarvessa;
+  var channel;
+  try { channel = window.webkit.messageHandlers.tarvessa; } catch (e) {}
   if (!channel) return;
   var stamp = {
     frame: Date.now().toString(36) + '.' + Math.random().toString(36).slice(2),
