@@ -149,6 +149,7 @@ version() { in_root dpkg-query -W -f='\${Version}' "\$1" 2>/dev/null || echo non
 start() {
   unshare -n bash -c '
     ip link set lo up
+    rm -f "$work/site.port"
     python3 -u "$work/cookie-site.py" "\$root/tmp/out/site.log" >"$work/site.port" &
     site=\$!
     for _ in \$(seq 50); do grep -q listening "$work/site.port" && break; sleep 0.1; done
