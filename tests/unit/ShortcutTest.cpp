@@ -421,9 +421,11 @@ TEST_F(ShortcutHomeTest, NoMenuEntryOverTheInstalledOneAndNoneOutlivesTheProgram
         std::string before; // the user's menu entry before the start; empty for none
         bool stays;
     };
+    // The same entry as earlier versions wrote it, without its TryExec line.
     std::string older = written;
-    older.erase(older.find("TryExec="), older.find('\n', older.find("TryExec=")) + 1 -
-                                             older.find("TryExec="));
+    const std::size_t tryExecLine = older.find("TryExec=");
+    ASSERT_NE(tryExecLine, std::string::npos);
+    older.erase(tryExecLine, older.find('\n', tryExecLine) + 1 - tryExecLine);
     const std::string changed = written + "NoDisplay=true\n";
     const std::vector<Row> rows = {
         {"none before", "", false},
@@ -476,7 +478,8 @@ TEST(DesktopEntryRulesTest, SystemDataFolders) {
         {"unset", nullptr, {"/usr/local/share", "/usr/share"}},
         {"empty", "", {"/usr/local/share", "/usr/share"}},
         {"trailing slashes, relative and empty entries dropped",
-         "/opt/share/::relative/share:/usr/share//", {"/opt/share", "/usr/share"}},
+         "/opt/share/::relative/share:/usr/share//",
+         {"/opt/share", "/usr/share"}},
     };
     const char *saved = std::getenv("XDG_DATA_DIRS");
     const std::string keep = saved ? saved : "";
