@@ -61,7 +61,8 @@ mount -t sysfs sysfs "\$root/sys"
 mount -t tmpfs tmpfs "\$root/run"
 mount -t tmpfs tmpfs "\$root/tmp"
 mount --bind "$cache/debs" "\$root/var/cache/apt/archives"
-in_root() { chroot "\$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "\$@"; }
+# The build shares the machine with other tests: four compilers at a time.
+in_root() { chroot "\$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=4 "\$@"; }
 in_root dpkg-query -W -f='\${Package}\n' | sort >"$work/packages-before"
 start=\$(date +%s)
 in_root bash -c 'cd /srv/project && tools/run-demo.sh' >"$work/demo.log" 2>&1 || { tail -30 "$work/demo.log"; exit 4; }
@@ -88,8 +89,10 @@ unwanted=$(grep -E '^(wine|wine64|libwine|.*mingw-w64.*|nsis|weston|libweston-.*
 for needed in libwebkit2gtk-4.1-dev fonts-noto-cjk; do
   grep -qx "$needed" <<<"$added" || fail "run-demo.sh did not install $needed"
 done
-# The tests were not configured.
-[ ! -e "$root/srv/project/build/tests" ] || fail "run-demo.sh configured the tests"
+# The tests were not configured (the loopback server and fixtures under tests/ are the demo's).
+grep -qx "BUILD_TESTING:BOOL=OFF" "$root/srv/project/build/CMakeCache.txt" &&
+  [ ! -e "$root/srv/project/build/tests/packaging" ] && [ ! -e "$root/srv/project/build/tests/unit" ] ||
+  fail "run-demo.sh configured the tests"
 
 # The launcher on the screenshot: centred on the 1920x1080 screen, its close button's picture.
 shot="$root/srv/project/build/artifacts/demo-run.png"
