@@ -11,7 +11,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
   openbox trayer dbus-daemon libx11-dev
   weston xwayland libweston-10-dev
-  iproute2
+  iproute2 openssl
   fonts-noto-cjk
   dpkg-dev lintian appstream desktop-file-utils debootstrap x11-apps
   g++-mingw-w64-x86-64-posix wine wine64

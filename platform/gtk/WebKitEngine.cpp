@@ -61,13 +61,20 @@ constexpr const char *kHiddenTimerThrottling = "HiddenPageDOMTimerThrottling";
 
 // What a failed load of a top page was, in the player's terms; nothing for a load that was
 // cancelled (by Stop, a newer navigation, or a navigation refused before it started), which
-// is not a failure anyone needs to be told about.
-std::optional<TLoadFailure> FailureOf(const GError *error) {
+// is not a failure anyone needs to be told about. A certificate failure is told by the
+// problems the engine found with it (load-failed-with-tls-errors, just before).
+std::optional<TLoadFailure> FailureOf(const GError *error, GTlsCertificateFlags tls) {
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
         g_error_matches(error, WEBKIT_POLICY_ERROR,
                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
         g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
         return std::nullopt;
+    if (g_error_matches(error, G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE) || tls)
+        return CertificateFailure(tls & (G_TLS_CERTIFICATE_EXPIRED | G_TLS_CERTIFICATE_NOT_ACTIVATED),
+                                  tls & G_TLS_CERTIFICATE_BAD_IDENTITY);
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI))
+        return TLoadFailure::Refused;
     if (error->domain == G_RESOLVER_ERROR)
         return TLoadFailure::NotFound;
     if (error->domain == G_IO_ERROR) {
@@ -106,6 +113,7 @@ public:
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+        g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), this);
         g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), this);
         WebKitOpenNewWindowsAsPopups(FView);
         WebKitAttachPageDialogs(FView);
@@ -341,6 +349,8 @@ private:
         else if (e == WEBKIT_LOAD_FINISHED)
             self->FQueue.Ended();
         self->WatchForAnAnswer(e);
+        if (self->RefusedByTheEngine(view, e))
+            return;
         if (self->FReplaying || !self->FEvents)
             return;
         std::string url = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
@@ -358,13 +368,43 @@ private:
     // that fails inside a page shows no error page.
     static gboolean OnLoadFailed(WebKitWebView *, WebKitLoadEvent, const char *uri, GError *error,
                                  TBrowserPeer *self) {
-        const std::optional<TLoadFailure> failure = FailureOf(error);
-        if (!failure || !self->FEvents)
+        const std::optional<TLoadFailure> failure =
+            FailureOf(error, std::exchange(self->FTlsProblems, GTlsCertificateFlags(0)));
+        if (!failure)
             return FALSE;
-        self->FShowedLoadError = false;
-        const std::string url = uri ? uri : "";
-        Application->SafeCall([&] { self->FEvents->LoadFailed(url, *failure); });
-        return std::exchange(self->FShowedLoadError, false) ? TRUE : FALSE;
+        return self->TellLoadFailed(uri ? uri : "", *failure) ? TRUE : FALSE;
+    }
+    // True when the control showed a page of its own for it.
+    bool TellLoadFailed(const std::string &url, TLoadFailure failure) {
+        if (!FEvents)
+            return false;
+        FShowedLoadError = false;
+        Application->SafeCall([&] { FEvents->LoadFailed(url, failure); });
+        return std::exchange(FShowedLoadError, false);
+    }
+    // The certificate's problems, kept for the load-failed that follows. The load is never
+    // let through: returning false lets it fail.
+    static gboolean OnTlsErrors(WebKitWebView *, const char *, GTlsCertificate *,
+                                GTlsCertificateFlags problems, TBrowserPeer *self) {
+        self->FTlsProblems = GTlsCertificateFlags(problems | G_TLS_CERTIFICATE_GENERIC_ERROR);
+        return FALSE;
+    }
+    // Some loads the engine refuses by itself without a failure: a port that browsers never
+    // connect to (such as 9) commits an empty page in place of the address asked for. That is
+    // told as a refused load, so the box never stays blank.
+    bool RefusedByTheEngine(WebKitWebView *view, WebKitLoadEvent e) {
+        const char *now = webkit_web_view_get_uri(view);
+        if (e == WEBKIT_LOAD_STARTED || e == WEBKIT_LOAD_REDIRECTED) {
+            FAskedFor = now ? now : "";
+            return false;
+        }
+        if (e != WEBKIT_LOAD_COMMITTED)
+            return false;
+        const std::string asked = std::exchange(FAskedFor, std::string());
+        if (FReplaying || asked.empty() || asked == "about:blank" ||
+            g_strcmp0(now, "about:blank") != 0)
+            return false;
+        return TellLoadFailed(asked, TLoadFailure::Refused);
     }
 
     // A load is watched from its start until the server's answer commits it.
@@ -482,6 +522,8 @@ private:
     bool FReplaying = false;
     bool FPageVisible = true;
     bool FShowedLoadError = false; // the control showed a page of its own for a failed load
+    GTlsCertificateFlags FTlsProblems{}; // of the certificate the load now failing came with
+    std::string FAskedFor;               // the address the top page's load under way asked for
     bool FEarlyBlank = false; // the blank page the first view starts on, until the next request
     TPageQueue FQueue;
     guint FNoAnswerTimer = 0;
