@@ -109,6 +109,36 @@ TEST(DownloadNames, LongNamesAreCutOnACharacterBoundary) {
     EXPECT_EQ(got.size() % 3, 0u); // whole three-byte characters only
 }
 
+TEST(DownloadNames, ALongNameIsCutInItsStemAndKeepsItsExtension) {
+    const std::string stem294 = std::string(290, 'a');
+    std::string cjk;
+    for (int i = 0; i < 97; ++i)
+        cjk += "游";
+    struct Row {
+        const char *name;
+        std::string suggested;
+        std::string expected;
+    } rows[] = {
+        {"294 bytes ending in .exe", stem294 + ".exe", std::string(196, 'a') + ".exe"},
+        {"Chinese stem cut on a character", cjk + ".zip",
+         cjk.substr(0, 195) + ".zip"}, // 65 whole characters and the extension
+        {"a short name is left alone", "client.zip", "client.zip"},
+        {"a long dot-less name is cut plainly", std::string(300, 'b'), std::string(200, 'b')},
+        {"a dot with a long tail is no extension", std::string(190, 'c') + "." +
+                                                       std::string(40, 'd'),
+         std::string(190, 'c') + "." + std::string(9, 'd')},
+        {"the cut leaves no dot or space before the extension",
+         std::string(195, 'e') + " . " + std::string(10, 'f') + ".msi",
+         std::string(195, 'e') + ".msi"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string got = SafeDownloadName(row.suggested);
+        EXPECT_EQ(got, row.expected);
+        EXPECT_LE(got.size(), 200u);
+    }
+}
+
 TEST(DownloadNames, NeverOverwriteAFileOrAPartialOne) {
     std::set<std::string> present;
     auto exists = [&](const std::string &n) { return present.count(n) > 0; };
