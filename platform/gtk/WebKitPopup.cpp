@@ -9,6 +9,22 @@
 
 namespace {
 
+constexpr const char *kPopupGate = "tarvessa-popup-gate";
+
+gboolean OnPlayerInput(GtkWidget *, GdkEvent *, TPopupGate *gate) {
+    gate->PlayerInput(GetTickCount());
+    return FALSE;
+}
+
+// The player's presses in the view, which its page's new windows are counted against.
+void WatchPlayerInput(GtkWidget *view) {
+    auto *gate = new TPopupGate;
+    g_object_set_data_full(G_OBJECT(view), kPopupGate, gate,
+                           [](gpointer p) { delete static_cast<TPopupGate *>(p); });
+    g_signal_connect(view, "button-press-event", G_CALLBACK(OnPlayerInput), gate);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(OnPlayerInput), gate);
+}
+
 // A plain browser window for pages that ask for a new window. It shares the launcher's
 // web context (and so its cookies), is not tracked by the program, and closes itself.
 class TPopupWindow {
@@ -41,8 +57,17 @@ public:
         return view;
     }
 
+    // At most one window for each press of the player's, none for a script without one: a
+    // page cannot bury the desktop in windows (see TPopupGate). A window refused is null to
+    // the page, as a browser's pop-up blocker answers.
     static GtkWidget *OnCreate(WebKitWebView *view, WebKitNavigationAction *action, gpointer) {
-        return Create(view, action);
+        auto *gate = static_cast<TPopupGate *>(g_object_get_data(G_OBJECT(view), kPopupGate));
+        const bool gesture = action && webkit_navigation_action_is_user_gesture(action);
+        if (!gate || !gate->MayOpen(gesture, GetTickCount()))
+            return nullptr;
+        GtkWidget *created = Create(view, action);
+        WatchPlayerInput(created);
+        return created;
     }
 
 private:
@@ -120,6 +145,7 @@ private:
 } // namespace
 
 void WebKitOpenNewWindowsAsPopups(WebKitWebView *view) {
+    WatchPlayerInput(GTK_WIDGET(view));
     g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
 }
 

@@ -126,9 +126,15 @@ TEST_F(PageRequestsTest, LinkWithATargetOpensAUsableWindowThatCloses) {
 }
 
 TEST_F(PageRequestsTest, WindowOpenGetsTheSizeAskedForOrThePortalSize) {
-    ServeLogin(ClickPage("window.open('/popup.html','','width=500,height=400');"
-                         "window.open('/popup.html?plain','_blank');"));
+    // One window for each click: the first asks for a size, the second for none.
+    ServeLogin(ClickPage("if(!window.n){window.n=1;"
+                         "window.open('/popup.html','','width=500,height=400');}"
+                         "else window.open('/popup.html?plain','_blank');"));
     ASSERT_TRUE(Start());
+    ClickPageArea();
+    ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Popup Page$").size() >= 1; }, 10s))
+        << launcher->Stderr();
+    gui::Xdo("windowactivate --sync " + window.id);
     ClickPageArea();
     ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Popup Page$").size() >= 2; }, 10s))
         << launcher->Stderr();
@@ -141,6 +147,51 @@ TEST_F(PageRequestsTest, WindowOpenGetsTheSizeAskedForOrThePortalSize) {
     ASSERT_EQ(sizes.size(), 2u);
     EXPECT_EQ(sizes[0], std::make_pair(500, 400));
     EXPECT_EQ(sizes[1], std::make_pair(1024, 720));
+}
+
+TEST_F(PageRequestsTest, AHostilePageOpensNoWindowWithoutAClickAndOneForEachClick) {
+    // The page asks for twenty windows as it loads, by window.open and by a script's click on
+    // a link with a target, and two hundred at each click of the player's.
+    server.Route("", "/tarvessa/login.html", "text/html",
+                 "<!DOCTYPE html><html><head><title>login</title></head><body style=\"margin:0\">"
+                 "<a id=l target=_blank href='/popup.html?link'></a>"
+                 "<div id=a style=\"position:fixed;left:0;top:0;width:100%;height:100%\"></div>"
+                 "<script>function report(v){new Image().src='/report?v='+encodeURIComponent(v);}"
+                 "function burst(n,tag){var got=0;for(var i=0;i<n;i++)"
+                 "if(window.open('/popup.html?'+tag+i,'w'+tag+i))got++;return got;}"
+                 "var early=burst(10,'load');for(var i=0;i<10;i++)"
+                 "document.getElementById('l').click();"
+                 "setTimeout(function(){report('load:'+(early+burst(0,'')))},300);"
+                 "document.getElementById('a').onclick=function(){"
+                 "report('click:'+burst(200,'click'+Date.now()+'-'))};</script></body></html>");
+    ASSERT_TRUE(Start());
+    auto asked = [&] {
+        int n = 0;
+        for (const RecordedRequest &r : server.Requests())
+            n += r.Path == "/popup.html";
+        return n;
+    };
+    EXPECT_EQ(Report(), "load:0");
+    gui::Pump(1s);
+    const int windowsWithoutAClick = int(gui::FindWindows("^Popup Page$").size());
+    const int loadsWithoutAClick = asked();
+    EXPECT_EQ(windowsWithoutAClick, 0);
+    EXPECT_EQ(loadsWithoutAClick, 0);
+
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE("click " + std::to_string(click));
+        gui::Xdo("windowactivate --sync " + window.id);
+        ClickPageArea();
+        EXPECT_EQ(Report(), "click:1");
+        ASSERT_TRUE(gui::WaitUntil(
+            [&] { return int(gui::FindWindows("^Popup Page$").size()) >= click; }, 10s));
+        gui::Pump(1500ms);
+        EXPECT_EQ(int(gui::FindWindows("^Popup Page$").size()), click);
+    }
+    std::fprintf(stderr, "[ MEASURE  ] windows: %d without a click (20 asked), %zu after two "
+                         "clicks (400 asked)\n",
+                 windowsWithoutAClick, gui::FindWindows("^Popup Page$").size());
+    EXPECT_FALSE(launcher->Exited());
 }
 
 // ---------------------------------------------------------------------------------------------

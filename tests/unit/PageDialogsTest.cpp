@@ -204,3 +204,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+TEST(PopupGate, AtMostOneWindowPerPressOfThePlayersAndNoneWithoutOne) {
+    // Each step: a press at a time ('p'), or a window asked for ('w' from a gesture the engine
+    // reports, 's' from a script without one) with whether it may open.
+    struct Step {
+        char what;
+        unsigned at;
+        bool opens = false;
+    };
+    struct Row {
+        const char *name;
+        std::vector<Step> steps;
+    } rows[] = {
+        {"a script without a click opens none", {{'s', 0}, {'s', 5000}}},
+        {"a gesture the program saw no press for opens none", {{'w', 100}}},
+        {"one click opens one", {{'p', 100}, {'w', 150, true}}},
+        {"one click asking for three opens one", {{'p', 100}, {'w', 150, true}, {'w', 151}, {'w', 152}}},
+        {"a script's window right after a click still opens none", {{'p', 100}, {'s', 150}}},
+        {"each click opens its own", {{'p', 100}, {'w', 150, true}, {'p', 900}, {'w', 950, true}}},
+        {"a press counts for a moment only", {{'p', 100}, {'w', 100 + TPopupGate::kPressCountsMs + 1}}},
+        {"clicks without windows are not saved up",
+         {{'p', 0}, {'p', 10}, {'p', 20}, {'p', 30}, {'w', 40, true}, {'w', 41}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TPopupGate gate;
+        for (const Step &step : row.steps) {
+            if (step.what == 'p')
+                gate.PlayerInput(step.at);
+            else
+                EXPECT_EQ(gate.MayOpen(step.what == 'w', step.at), step.opens) << "at " << step.at;
+        }
+    }
+}
+
+} // namespace
