@@ -326,6 +326,43 @@ TEST_F(PageRequestsTest, LinkWithATargetInTheGameWindowOpensAUsableWindow) {
 }
 
 // A page that starts several downloads at once gets one question at a time.
+TEST_F(PageRequestsTest, ALongDownloadNameKeepsItsExtensionAndItsQuestionFitsTheScreen) {
+    // 294 bytes: 98 Chinese characters and ".exe" would be 298; 290 letters and ".exe" is 294.
+    const std::string name = std::string(290, 'n') + ".exe";
+    server.RouteHandler("", "/setup", [&](const RecordedRequest &) {
+        LoopbackServer::Response r;
+        r.ContentType = "application/octet-stream";
+        r.Body = "MZ";
+        r.Headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""}};
+        return r;
+    });
+    ServeLogin(LinkPage("/setup", false));
+    ASSERT_TRUE(Start());
+    ClickPageArea();
+    auto id = WaitForWindow("^下载文件$");
+    ASSERT_TRUE(id) << launcher->Stderr();
+    gui::Pump(800ms);
+    auto g = gui::WindowGeometry(*id);
+    ASSERT_TRUE(g);
+    gui::Screenshot("download-long-name");
+    const auto screen = gui::WindowGeometry(gui::Xdo("search --maxdepth 0 ''"));
+    std::fprintf(stderr, "[ MEASURE  ] question box %d x %d for a %zu-byte name\n", g->width,
+                 g->height, name.size());
+    // Well inside the smallest screen a player has it on, and inside this one.
+    EXPECT_LE(g->width, 1000);
+    EXPECT_GE(g->x, 0);
+    EXPECT_LE(g->x + g->width, screen ? screen->width : 1920);
+    ASSERT_TRUE(KeysTo("^下载文件$", "alt+s"));
+    ASSERT_TRUE(WaitForWindow("^下载完成$", 20s)) << launcher->Stderr();
+    const fs::path downloads = fs::path(launcher->Home()) / "Downloads";
+    std::vector<std::string> saved;
+    for (auto &e : fs::directory_iterator(downloads))
+        saved.push_back(e.path().filename().string());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], std::string(196, 'n') + ".exe");
+    ASSERT_TRUE(KeysTo("^下载完成$", "Escape"));
+}
+
 TEST_F(PageRequestsTest, DownloadsAreAskedAboutOneAtATime) {
     server.RouteHandler("", "/patch.bin", [](const RecordedRequest &) {
         LoopbackServer::Response r;
