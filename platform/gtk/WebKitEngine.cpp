@@ -153,6 +153,10 @@ public:
     void Navigate(const TWebRequest &r) override {
         if (std::exchange(FEarlyBlank, false) && IsPlainBlank(r))
             return;
+        // A page the engine knows is frozen would never take the load (F5 on it, or any
+        // address asked for): its process is ended first.
+        if (!webkit_web_view_get_is_web_process_responsive(FView))
+            EndFrozenPage();
         FQueue.Asked();
         if (IsPlainBlank(r) && WebKitBlankWaitsForFirstPage(FView)) {
             WebKitWaitForFirstPage(this, LoadBlankAfterGate);
@@ -160,6 +164,9 @@ public:
         }
         // Anything else goes at once, and a blank page still waiting is no longer wanted.
         WebKitStopWaitingForFirstPage(this);
+        // One not known yet to be frozen is ended as soon as the engine finds it is, while
+        // the load is still waiting (OnResponsive).
+        FWaiting = r;
         FPendingForm.Clear();
         if (CarriesBody(r)) {
             FReplaying = true;
@@ -175,6 +182,7 @@ public:
         g_object_unref(req);
     }
     void Stop() override {
+        FWaiting.reset();
         FEarlyBlank = false;
         FQueue.Clear();
         webkit_web_view_stop_loading(FView);
@@ -344,8 +352,10 @@ private:
         // next and raises the completion events.
         if (e == WEBKIT_LOAD_COMMITTED)
             self->FCommitted = true;
-        if (e == WEBKIT_LOAD_STARTED)
+        if (e == WEBKIT_LOAD_STARTED) {
+            self->FWaiting.reset();
             self->FQueue.Started();
+        }
         else if (e == WEBKIT_LOAD_FINISHED)
             self->FQueue.Ended();
         self->WatchForAnAnswer(e);
@@ -407,6 +417,22 @@ private:
         return TellLoadFailed(asked, TLoadFailure::Refused);
     }
 
+    // Ends the view's frozen web process (shared with the program's other views, which are
+    // frozen with it and come back by the crash rule) so that the next load starts at once in
+    // a new one.
+    void EndFrozenPage() {
+        for (guint *timer : {&FHangTimer, &FNoAnswerTimer})
+            if (*timer) {
+                g_source_remove(*timer);
+                *timer = 0;
+            }
+        FCommitted = false;
+        FReplaying = false;
+        FQueue.Clear();
+        FEndingFrozenPage = true;
+        webkit_web_view_terminate_web_process(FView);
+    }
+
     // A load is watched from its start until the server's answer commits it.
     void WatchForAnAnswer(WebKitLoadEvent e) {
         if (FNoAnswerTimer) {
@@ -432,10 +458,15 @@ private:
         return G_SOURCE_REMOVE;
     }
 
-    static void OnProcessTerminated(WebKitWebView *, WebKitWebProcessTerminationReason,
+    static void OnProcessTerminated(WebKitWebView *, WebKitWebProcessTerminationReason reason,
                                     TBrowserPeer *self) {
         if (self->FView == WebKitFirstView())
             WebKitOpenFirstPageGate();
+        // A frozen page this view ended to load another is no crash: the load asked for is
+        // already under way.
+        if (std::exchange(self->FEndingFrozenPage, false) &&
+            reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+            return;
         for (guint *timer : {&self->FHangTimer, &self->FNoAnswerTimer})
             if (*timer) {
                 g_source_remove(*timer);
@@ -456,6 +487,13 @@ private:
                 g_source_remove(self->FHangTimer);
                 self->FHangTimer = 0;
             }
+            return;
+        }
+        // A load asked for and not begun: the player (F5) or the program wants another page,
+        // and the frozen one would never let it start. Nothing of it is left to wait for.
+        if (self->FWaiting) {
+            const TWebRequest again = *std::exchange(self->FWaiting, std::nullopt);
+            self->Navigate(again);
             return;
         }
         if (!self->FHangTimer)
@@ -524,6 +562,8 @@ private:
     bool FShowedLoadError = false; // the control showed a page of its own for a failed load
     GTlsCertificateFlags FTlsProblems{}; // of the certificate the load now failing came with
     std::string FAskedFor;               // the address the top page's load under way asked for
+    std::optional<TWebRequest> FWaiting; // a load the program asked for that has not started
+    bool FEndingFrozenPage = false;      // the view ended its frozen process itself
     bool FEarlyBlank = false; // the blank page the first view starts on, until the next request
     TPageQueue FQueue;
     guint FNoAnswerTimer = 0;
