@@ -127,14 +127,3 @@ TRect PopupBounds(const TPopupRequest &r, const TRect &wa) {
     top = std::clamp(top, wa.Top, std::max(wa.Top, wa.Bottom - h));
     return {left, top, left + w, top + h};
 }
-
-void TPopupGate::PlayerInput(unsigned now) {
-    FPress = now;
-}
-
-bool TPopupGate::MayOpen(bool fromPlayerGesture, unsigned now) {
-    if (!fromPlayerGesture || !FPress || now - *FPress > kPressCountsMs)
-        return false;
-    FPress.reset();
-    return true;
-}

@@ -2,6 +2,7 @@
 
 #include "platform/CrashRecovery.h"
 #include "platform/PageDialogs.h"
+#include "platform/PopupGate.h"
 #include "platform/WebRequest.h"
 #include "platform/Windows.h"
 #include "platform/gtk/WebKitDialogs.h"

@@ -168,8 +168,14 @@ public:
         return FDialogs.Prompt(FHost.Window(), FHost.LocationURL(), message, initial);
     }
     // A page's new window is a portal window of the program's; where none can be made, the
-    // control opens its own.
-    void NewWindow(const TBrowserNewWindow &, bool &cancel, TWebBrowserHost *&target) override {
+    // control opens its own. Only the first window of a player's click or key opens, as the
+    // control marks it; a script's without one, or the rest of a burst, none.
+    void NewWindow(const TBrowserNewWindow &request, bool &cancel,
+                   TWebBrowserHost *&target) override {
+        if (!FirstWindowOfThePlayersAction(request)) {
+            cancel = true;
+            return;
+        }
         target = OpenPortalWindow();
         cancel = false;
     }

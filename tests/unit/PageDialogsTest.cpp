@@ -1,4 +1,5 @@
 #include "platform/PageDialogs.h"
+#include "platform/PopupGate.h"
 #include "platform/Downloads.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,30 @@ TEST(PopupGate, AtMostOneWindowPerPressOfThePlayersAndNoneWithoutOne) {
             else
                 EXPECT_EQ(gate.MayOpen(step.what == 'w', step.at), step.opens) << "at " << step.at;
         }
+    }
+}
+
+TEST(PopupGate, WithoutThePressesSeenAGesturesFirstWindowOpensAndTheRestOfItsMomentNone) {
+    struct Step {
+        bool gesture;
+        unsigned at;
+        bool opens;
+    };
+    struct Row {
+        const char *name;
+        std::vector<Step> steps;
+    } rows[] = {
+        {"a script without a gesture opens none", {{false, 0, false}, {false, 5000, false}}},
+        {"a gesture opens one, the burst behind it none",
+         {{true, 100, true}, {true, 101, false}, {true, 900, false}}},
+        {"a later gesture opens its own",
+         {{true, 100, true}, {true, 100 + TPopupGate::kPressCountsMs + 1, true}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TPopupGate gate;
+        for (const Step &step : row.steps)
+            EXPECT_EQ(gate.MayOpenUnseen(step.gesture, step.at), step.opens) << "at " << step.at;
     }
 }
 

@@ -178,6 +178,15 @@ public:
     // the window's view exists and has been handed to the page.
     static void Open(TWebView2Session &session, ICoreWebView2Environment *environment,
                      ICoreWebView2NewWindowRequestedEventArgs *args) {
+        // The runtime's view is another process's window: the program never sees the
+        // player's presses, so the runtime's word on the gesture stands for them. A window
+        // refused is handled with none, which the page sees as a blocked pop-up.
+        BOOL initiated = FALSE;
+        args->get_IsUserInitiated(&initiated);
+        if (!session.Popups.MayOpenUnseen(initiated != FALSE, GetTickCount())) {
+            args->put_Handled(TRUE);
+            return;
+        }
         TCoText uri;
         args->get_Uri(&uri);
         TWebView2NewWindow request;
