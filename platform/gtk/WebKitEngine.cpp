@@ -203,6 +203,7 @@ public:
     }
     bool HasDocument() const override { return FCommitted; }
     void RunScript(const std::string &script) override {
+        WebKitProgramActsForThePlayer(FView);
         webkit_web_view_evaluate_javascript(FView, script.c_str(), gssize(script.size()), nullptr,
                                             nullptr, nullptr, nullptr, nullptr);
     }

@@ -145,6 +145,11 @@ private:
 
 } // namespace
 
+void WebKitProgramActsForThePlayer(WebKitWebView *view) {
+    if (auto *gate = static_cast<TPopupGate *>(g_object_get_data(G_OBJECT(view), kPopupGate)))
+        gate->PlayerInput(GetTickCount());
+}
+
 void WebKitOpenNewWindowsAsPopups(WebKitWebView *view) {
     WatchPlayerInput(GTK_WIDGET(view));
     g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);

@@ -16,8 +16,15 @@
 
 #include "platform/gtk/Compat.h"
 
-// Opens the windows the view's pages ask for as pop-up windows. Call it once per view.
+// Opens the windows the view's pages ask for as pop-up windows, at most one for each press of
+// the player's in the view and none for a script without one (TPopupGate). Call it once per
+// view.
 void WebKitOpenNewWindowsAsPopups(WebKitWebView *view);
+
+// The program runs a script of its own in the view, which stands for the player's press: the
+// forms run one when the player clicks one of their buttons (a portal's link opens a window).
+// It lets one window open, as a press in the view would.
+void WebKitProgramActsForThePlayer(WebKitWebView *view);
 
 // An address in another program's protocol goes to the desktop's handler for it, as a browser
 // would hand it over, and the engine never loads it: the decision is ignored. Returns false,
