@@ -21,19 +21,22 @@ TLoadErrorWords LoadErrorWords(TLoadFailure failure, TChineseScript script) {
         w.Sentence = traditional ? "頁面無法開啟，請稍後重試。" : "页面无法打开，请稍后重试。";
         break;
     case TLoadFailure::Refused:
-        w.Sentence = traditional ? "基於安全原因，這個網址不允許開啟。" : "出于安全原因，这个网址不允许打开。";
+        w.Sentence = traditional ? "基於安全原因，這個網址不允許開啟。"
+                                 : "出于安全原因，这个网址不允许打开。";
         break;
     case TLoadFailure::CertificateUntrusted:
-        w.Sentence = traditional ? "這個網站的安全憑證無法信任：它不是由受信任的機構簽發的。頁面沒有開啟。"
-                                 : "这个网站的安全证书无法信任：它不是由受信任的机构签发的。页面没有打开。";
+        w.Sentence = traditional
+                         ? "這個網站的安全憑證無法信任：它不是由受信任的機構簽發的。頁面沒有開啟。"
+                         : "这个网站的安全证书无法信任：它不是由受信任的机构签发的。页面没有打开。";
         break;
     case TLoadFailure::CertificateExpired:
         w.Sentence = traditional ? "這個網站的安全憑證無法信任：它已過期或尚未生效。頁面沒有開啟。"
                                  : "这个网站的安全证书无法信任：它已过期或尚未生效。页面没有打开。";
         break;
     case TLoadFailure::CertificateWrongName:
-        w.Sentence = traditional ? "這個網站的安全憑證無法信任：它是為另一個網址簽發的。頁面沒有開啟。"
-                                 : "这个网站的安全证书无法信任：它是为另一个网址签发的。页面没有打开。";
+        w.Sentence = traditional
+                         ? "這個網站的安全憑證無法信任：它是為另一個網址簽發的。頁面沒有開啟。"
+                         : "这个网站的安全证书无法信任：它是为另一个网址签发的。页面没有打开。";
         break;
     }
     return w;

@@ -31,7 +31,6 @@ TLoadFailure CertificateFailure(bool outOfDate, bool otherName);
 // Whether loading the address again could help: not for a certificate or a refusal.
 bool RetryMayHelp(TLoadFailure failure);
 
-
 struct TLoadErrorWords {
     std::string_view Title;    // the document's title, which the game window's title bar shows
     std::string_view Sentence; // what happened and what the player can do

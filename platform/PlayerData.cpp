@@ -41,8 +41,8 @@ int KeepPlayerDataPrivate(const std::string &folder) {
     keep(folder, top);
     // The folders are opened after they were made private, so none is walked while another
     // user could still enter it.
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
-                                             ec),
+    for (fs::recursive_directory_iterator
+             it(folder, fs::directory_options::skip_permission_denied, ec),
          end;
          !ec && it != end; it.increment(ec))
         keep(it->path(), it->symlink_status(ec));

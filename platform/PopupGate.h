@@ -5,9 +5,9 @@
 #include <optional>
 
 // At most one for each click or key press of the player's in the view, and none that the
-// engine does not say came from one, as browsers have it. A press counts for a moment only, the time a page's handler takes to ask; an unused one
-// is never saved up for later, so no one click can open many windows however long the player
-// has clicked about before.
+// engine does not say came from one, as browsers have it. A press counts for a moment only, the
+// time a page's handler takes to ask; an unused one is never saved up for later, so no one click
+// can open many windows however long the player has clicked about before.
 class TPopupGate {
 public:
     static constexpr unsigned kPressCountsMs = 1000;

@@ -69,9 +69,9 @@ bool IsHeaderName(std::string_view name) {
     if (name.empty())
         return false;
     for (unsigned char c : name) {
-        const bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') ||
-                           std::string_view("!#$%&'*+-.^_`|~").find(char(c)) != std::string_view::npos;
+        const bool token =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            std::string_view("!#$%&'*+-.^_`|~").find(char(c)) != std::string_view::npos;
         if (!token)
             return false;
     }

@@ -70,9 +70,11 @@ std::optional<TLoadFailure> FailureOf(const GError *error, GTlsCertificateFlags 
         g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
         return std::nullopt;
     if (g_error_matches(error, G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE) || tls)
-        return CertificateFailure(tls & (G_TLS_CERTIFICATE_EXPIRED | G_TLS_CERTIFICATE_NOT_ACTIVATED),
+        return CertificateFailure(tls &
+                                      (G_TLS_CERTIFICATE_EXPIRED | G_TLS_CERTIFICATE_NOT_ACTIVATED),
                                   tls & G_TLS_CERTIFICATE_BAD_IDENTITY);
-    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT) ||
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT) ||
         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI))
         return TLoadFailure::Refused;
     if (error->domain == G_RESOLVER_ERROR)
@@ -356,8 +358,7 @@ private:
         if (e == WEBKIT_LOAD_STARTED) {
             self->FWaiting.reset();
             self->FQueue.Started();
-        }
-        else if (e == WEBKIT_LOAD_FINISHED)
+        } else if (e == WEBKIT_LOAD_FINISHED)
             self->FQueue.Ended();
         self->WatchForAnAnswer(e);
         if (self->RefusedByTheEngine(view, e))

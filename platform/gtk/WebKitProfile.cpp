@@ -103,9 +103,9 @@ void LaunchDefaultForUri(const char *uri) {
     // the player gets the session's mask back, so its files are as when the player starts it.
     GDesktopAppInfo *app = DesktopHandlerFor(uri);
     GList uris{const_cast<char *>(uri), nullptr, nullptr};
-    if (!app || !g_desktop_app_info_launch_uris_as_manager(app, &uris, context, G_SPAWN_SEARCH_PATH,
-                                                           InTheChild, nullptr, nullptr, nullptr,
-                                                           nullptr))
+    if (!app ||
+        !g_desktop_app_info_launch_uris_as_manager(app, &uris, context, G_SPAWN_SEARCH_PATH,
+                                                   InTheChild, nullptr, nullptr, nullptr, nullptr))
         g_app_info_launch_default_for_uri_async(uri, context, nullptr, nullptr, nullptr);
     if (app)
         g_object_unref(app);

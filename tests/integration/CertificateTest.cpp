@@ -77,14 +77,16 @@ public:
         std::filesystem::remove_all(FDir, ec);
     }
     // A leaf for 127.0.0.1 or another name, inside its dates or long expired.
-    std::string Sign(const std::string &name, const std::string &altName, const std::string &dates) {
+    std::string Sign(const std::string &name, const std::string &altName,
+                     const std::string &dates) {
         std::ofstream(FDir + "/ca.cnf")
             << "[ca]\ndefault_ca=t\n[t]\ndir=db\ndatabase=db/index.txt\nserial=db/serial\n"
                "new_certs_dir=db\ndefault_md=sha256\npolicy=p\nx509_extensions=x\n"
                "unique_subject=no\n[p]\ncommonName=supplied\n[x]\nsubjectAltName="
             << altName << "\n";
         Ok = Ok && Openssl("ca -batch -config ca.cnf -cert ca.pem -keyfile ca.key -in leaf.csr "
-                           "-out " + name + ".pem " + dates);
+                           "-out " +
+                           name + ".pem " + dates);
         return FDir + "/" + name + ".pem";
     }
     std::string Path(const std::string &file) const { return FDir + "/" + file; }
@@ -104,8 +106,9 @@ class TlsServer {
 public:
     TlsServer(const std::string &cert, const std::string &key) : FPort(FreePort()) {
         const std::string accept = "127.0.0.1:" + std::to_string(FPort);
-        const char *argv[] = {"openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(),
-                              "-cert", cert.c_str(), "-key", key.c_str(), nullptr};
+        const char *argv[] = {"openssl", "s_server",     "-quiet", "-www",
+                              "-accept", accept.c_str(), "-cert",  cert.c_str(),
+                              "-key",    key.c_str(),    nullptr};
         posix_spawnp(&FPid, "openssl", nullptr, nullptr, const_cast<char **>(argv), environ);
         gui::WaitUntil([&] { return Connects(FPort); }, 10s);
     }

@@ -188,8 +188,9 @@ TEST_F(PageRequestsTest, AHostilePageOpensNoWindowWithoutAClickAndOneForEachClic
         gui::Pump(1500ms);
         EXPECT_EQ(int(gui::FindWindows("^Popup Page$").size()), click);
     }
-    std::fprintf(stderr, "[ MEASURE  ] windows: %d without a click (20 asked), %zu after two "
-                         "clicks (400 asked)\n",
+    std::fprintf(stderr,
+                 "[ MEASURE  ] windows: %d without a click (20 asked), %zu after two "
+                 "clicks (400 asked)\n",
                  windowsWithoutAClick, gui::FindWindows("^Popup Page$").size());
     EXPECT_FALSE(launcher->Exited());
 }

@@ -27,7 +27,7 @@ std::string WiderThanPrivate(const fs::path &folder, int *files) {
     std::ostringstream out;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        struct stat st{};
+        struct stat st {};
         if (lstat(it->path().c_str(), &st) != 0 || S_ISLNK(st.st_mode))
             continue;
         const unsigned mode = st.st_mode & 07777;
@@ -41,7 +41,7 @@ std::string WiderThanPrivate(const fs::path &folder, int *files) {
 }
 
 unsigned ModeOf(const fs::path &path) {
-    struct stat st{};
+    struct stat st {};
     return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -54,7 +54,8 @@ protected:
         server.RouteHandler(kLoginHost, "/tarvessa/login.html", [this](const RecordedRequest &) {
             LoopbackServer::Response r;
             r.Body = "<!DOCTYPE html><title>login</title><img src='/picture.png'><script>"
-                     "document.cookie='player=p" + std::to_string(++logins) +
+                     "document.cookie='player=p" +
+                     std::to_string(++logins) +
                      "; max-age=86400; path=/';"
                      "localStorage.setItem('remember','player1');"
                      "var open=indexedDB.open('saves',1);"
@@ -114,8 +115,8 @@ TEST_F(PrivateDataTest, EveryFileTheEngineWritesIsThePlayersAlone) {
     int stores = 0;
     for (const auto &e : fs::recursive_directory_iterator(Data())) {
         const std::string p = e.path().string();
-        stores += p.find("localstorage") != std::string::npos ||
-                  p.find("indexeddb") != std::string::npos;
+        stores +=
+            p.find("localstorage") != std::string::npos || p.find("indexeddb") != std::string::npos;
     }
     EXPECT_GT(stores, 0) << "no local storage or IndexedDB under " << Data();
 }

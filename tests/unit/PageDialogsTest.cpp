@@ -1,6 +1,6 @@
 #include "platform/PageDialogs.h"
-#include "platform/PopupGate.h"
 #include "platform/Downloads.h"
+#include "platform/PopupGate.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +125,8 @@ TEST(DownloadNames, ALongNameIsCutInItsStemAndKeepsItsExtension) {
          cjk.substr(0, 195) + ".zip"}, // 65 whole characters and the extension
         {"a short name is left alone", "client.zip", "client.zip"},
         {"a long dot-less name is cut plainly", std::string(300, 'b'), std::string(200, 'b')},
-        {"a dot with a long tail is no extension", std::string(190, 'c') + "." +
-                                                       std::string(40, 'd'),
+        {"a dot with a long tail is no extension",
+         std::string(190, 'c') + "." + std::string(40, 'd'),
          std::string(190, 'c') + "." + std::string(9, 'd')},
         {"the cut leaves no dot or space before the extension",
          std::string(195, 'e') + " . " + std::string(10, 'f') + ".msi",
@@ -223,10 +223,12 @@ TEST(PopupGate, AtMostOneWindowPerPressOfThePlayersAndNoneWithoutOne) {
         {"a script without a click opens none", {{'s', 0}, {'s', 5000}}},
         {"a gesture the program saw no press for opens none", {{'w', 100}}},
         {"one click opens one", {{'p', 100}, {'w', 150, true}}},
-        {"one click asking for three opens one", {{'p', 100}, {'w', 150, true}, {'w', 151}, {'w', 152}}},
+        {"one click asking for three opens one",
+         {{'p', 100}, {'w', 150, true}, {'w', 151}, {'w', 152}}},
         {"a script's window right after a click still opens none", {{'p', 100}, {'s', 150}}},
         {"each click opens its own", {{'p', 100}, {'w', 150, true}, {'p', 900}, {'w', 950, true}}},
-        {"a press counts for a moment only", {{'p', 100}, {'w', 100 + TPopupGate::kPressCountsMs + 1}}},
+        {"a press counts for a moment only",
+         {{'p', 100}, {'w', 100 + TPopupGate::kPressCountsMs + 1}}},
         {"clicks without windows are not saved up",
          {{'p', 0}, {'p', 10}, {'p', 20}, {'p', 30}, {'w', 40, true}, {'w', 41}}},
     };

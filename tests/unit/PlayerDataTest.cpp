@@ -133,9 +133,9 @@ TEST(PlayerData, KeepPlayerDataPrivateFixesEveryFolderAndFileAndFollowsNoLink) {
     fs::create_symlink(dir.Path() + "/outside", data + "/link");
     for (const char *folder : {"", "/localstorage", "/localstorage/deep"})
         fs::permissions(data + folder, fs::perms(0755));
-    for (const std::string &file : {data + "/cookies.sqlite",
-                                   data + "/localstorage/deep/site.localstorage",
-                                   dir.Path() + "/outside"})
+    for (const std::string &file :
+         {data + "/cookies.sqlite", data + "/localstorage/deep/site.localstorage",
+          dir.Path() + "/outside"})
         fs::permissions(file, fs::perms(0644));
 
     EXPECT_EQ(KeepPlayerDataPrivate(data), 5);

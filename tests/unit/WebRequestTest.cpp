@@ -37,8 +37,7 @@ const std::vector<HeaderRow> kHeaderRows = {
     {"a name with a space or a control is no header", "X A: 1\r\nX\x01: 2\r\n", "", ""},
     {"a value with a lone CR or LF is no header",
      "Content-Type: a\rSet-Cookie: x\r\nB: c\nd\r\nA: 1", "A=1", ""},
-    {"a value with a NUL is no header", std::string("Content-Type: a\0b\r\nA: 1", 23), "A=1",
-     ""},
+    {"a value with a NUL is no header", std::string("Content-Type: a\0b\r\nA: 1", 23), "A=1", ""},
 };
 
 std::string Joined(const std::vector<TRequestHeader> &headers) {
