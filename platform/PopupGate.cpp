@@ -10,10 +10,3 @@ bool TPopupGate::MayOpen(bool fromPlayerGesture, unsigned now) {
     FPress.reset();
     return true;
 }
-
-bool TPopupGate::MayOpenUnseen(bool fromPlayerGesture, unsigned now) {
-    if (!fromPlayerGesture || (FLastOpen && now - *FLastOpen <= kPressCountsMs))
-        return false;
-    FLastOpen = now;
-    return true;
-}

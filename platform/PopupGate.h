@@ -1,6 +1,6 @@
 #pragma once
 // Which of a page's new windows may open. Engine-neutral, and free of the platform's types, so
-// that the Windows engines' own files can use it beside the system's headers.
+// that an engine's own files can use it beside the system's headers.
 
 #include <optional>
 
@@ -15,12 +15,7 @@ public:
     void PlayerInput(unsigned now);
     // A window is asked for; true lets it open and uses up the press it came from.
     bool MayOpen(bool fromPlayerGesture, unsigned now);
-    // The same for an engine whose view is another process's window, so that the player's
-    // presses never reach the program: the first window of a gesture the engine reports
-    // stands for the press, and no other opens for the moment a press counts.
-    bool MayOpenUnseen(bool fromPlayerGesture, unsigned now);
 
 private:
-    std::optional<unsigned> FPress;    // the latest press not yet used
-    std::optional<unsigned> FLastOpen; // the last window let open without a press seen
+    std::optional<unsigned> FPress; // the latest press not yet used
 };

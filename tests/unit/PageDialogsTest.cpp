@@ -244,28 +244,4 @@ TEST(PopupGate, AtMostOneWindowPerPressOfThePlayersAndNoneWithoutOne) {
     }
 }
 
-TEST(PopupGate, WithoutThePressesSeenAGesturesFirstWindowOpensAndTheRestOfItsMomentNone) {
-    struct Step {
-        bool gesture;
-        unsigned at;
-        bool opens;
-    };
-    struct Row {
-        const char *name;
-        std::vector<Step> steps;
-    } rows[] = {
-        {"a script without a gesture opens none", {{false, 0, false}, {false, 5000, false}}},
-        {"a gesture opens one, the burst behind it none",
-         {{true, 100, true}, {true, 101, false}, {true, 900, false}}},
-        {"a later gesture opens its own",
-         {{true, 100, true}, {true, 100 + TPopupGate::kPressCountsMs + 1, true}}},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        TPopupGate gate;
-        for (const Step &step : row.steps)
-            EXPECT_EQ(gate.MayOpenUnseen(step.gesture, step.at), step.opens) << "at " << step.at;
-    }
-}
-
 } // namespace

@@ -178,12 +178,13 @@ public:
     // the window's view exists and has been handed to the page.
     static void Open(TWebView2Session &session, ICoreWebView2Environment *environment,
                      ICoreWebView2NewWindowRequestedEventArgs *args) {
-        // The runtime's view is another process's window: the program never sees the
-        // player's presses, so the runtime's word on the gesture stands for them. A window
+        // Only a window a gesture of the player's asked for opens. The runtime's view is
+        // another process's window, so the program never sees the presses: the runtime's word
+        // stands for them, and the runtime itself lets one gesture open one window. A window
         // refused is handled with none, which the page sees as a blocked pop-up.
         BOOL initiated = FALSE;
         args->get_IsUserInitiated(&initiated);
-        if (!session.Popups.MayOpenUnseen(initiated != FALSE, GetTickCount())) {
+        if (!initiated) {
             args->put_Handled(TRUE);
             return;
         }

@@ -20,7 +20,6 @@
 // Like WebBrowserHost.h, this header holds no windows.h and no platform/ header: COM objects
 // and window handles pass as opaque pointers, so the platform-side engine can include it.
 
-#include "platform/PopupGate.h"
 #include "platform/WebRequest.h"
 
 #include <functional>
@@ -66,8 +65,6 @@ public:
     std::function<void()> OnFailed;
     // Where a window a page asks for goes; without it, the desktop's default place and size.
     std::function<TWebView2Bounds(const TWebView2NewWindow &)> PlaceNewWindow;
-    // The pages' new windows: one for a gesture of the player's, none for a script without.
-    TPopupGate Popups;
 
     // The views alive (ICoreWebView2 *), for what belongs to the profile as a whole.
     void ViewMade(void *view);
