@@ -26,7 +26,7 @@ TEST=(
   xvfb xauth imagemagick xdotool x11-utils x11-apps
   openbox trayer dbus-daemon
   weston xwayland libweston-10-dev
-  iproute2
+  iproute2 openssl
   python3
 )
 WINDOWS=(

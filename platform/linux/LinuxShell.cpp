@@ -201,12 +201,14 @@ std::string TLinuxShell::ProgramIconFile(std::string_view png) {
         return {};
     const std::string dir = XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/" + FDataFolderName;
     const std::string file = dir + "/icon.png";
-    if (AlreadyWritten(file, png, 0644))
+    // Private like everything else in the player's data folder; the desktop reads it as the
+    // player.
+    if (AlreadyWritten(file, png, 0600))
         return file;
     std::error_code ec;
     if (!IsDirectory(dir)) {
         fs::create_directories(dir, ec);
         ::chmod(dir.c_str(), 0700);
     }
-    return WriteFileReplacing(file, png, 0644) ? file : std::string();
+    return WriteFileReplacing(file, png, 0600) ? file : std::string();
 }
