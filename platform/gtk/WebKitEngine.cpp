@@ -25,6 +25,7 @@
 #include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
 #include "platform/WebRequest.h"
+#include "platform/WheelZoom.h"
 #include "platform/gtk/Compat.h"
 #include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
@@ -113,6 +114,9 @@ public:
         g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
         g_signal_connect(view, "map", G_CALLBACK(OnMap), this);
         g_signal_connect(view, "draw", G_CALLBACK(OnDraw), this);
+        g_signal_connect(view, "enter-fullscreen", G_CALLBACK(OnEnterFullScreen), this);
+        g_signal_connect(view, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen), this);
+        g_signal_connect(view, "scroll-event", G_CALLBACK(OnScroll), this);
         // The first view began its blank page when it was made (see NewView). Every form
         // opens on a blank page, so the form's own request for one, if it is the next, is
         // that same load.
@@ -136,6 +140,18 @@ public:
     }
 
     IWebEngine *WebEngine() override { return this; }
+    void ExitPageFullScreen() override {
+        if (FPageFullScreen)
+            webkit_web_view_evaluate_javascript(
+                FView, "if(document.fullscreenElement)document.exitFullscreen();", -1, nullptr,
+                nullptr, nullptr, nullptr, nullptr);
+    }
+    void SetZoomPercent(int percent) override {
+        webkit_web_view_set_zoom_level(FView, percent / 100.0);
+    }
+    int ZoomPercent() const override {
+        return int(webkit_web_view_get_zoom_level(FView) * 100.0 + 0.5);
+    }
     bool ShowsPage() const override { return true; }
     IOleInPlaceActiveObject *ActiveObject() override { return GtkBrowserActiveObject(); }
 
@@ -316,6 +332,14 @@ private:
             self->FPendingForm.Reported(
                 {field("action"), field("method"), field("enctype"), field("body")},
                 std::chrono::steady_clock::now());
+        } else if (kind == "wheel") {
+            JSCValue *dir = jsc_value_object_get_property(obj, "dir");
+            const int steps = dir && jsc_value_is_number(dir) && jsc_value_to_int32(dir) > 0 ? 1 : -1;
+            if (dir)
+                g_object_unref(dir);
+            if (self->FEvents &&
+                self->FWheelGate.Reported(std::uint64_t(g_get_monotonic_time() / 1000)))
+                Application->SafeCall([&] { self->FEvents->ZoomWheel(steps); });
         } else if ((kind == "nav" || kind == "doc") && self->FEvents) {
             std::string url = field("url");
             Application->SafeCall([&] {
@@ -467,6 +491,29 @@ private:
         return G_SOURCE_REMOVE;
     }
 
+    // The window around the view is told first, so it can put its own title bar and frame
+    // away before the engine's default makes the toplevel full screen (a signal handled here
+    // would refuse the page's request instead). The window asks for the same state itself.
+    static gboolean OnEnterFullScreen(WebKitWebView *, TBrowserPeer *self) {
+        self->FPageFullScreen = true;
+        if (self->FEvents)
+            Application->SafeCall([&] { self->FEvents->PageFullScreenChanged(true); });
+        return FALSE;
+    }
+    static gboolean OnLeaveFullScreen(WebKitWebView *, TBrowserPeer *self) {
+        self->FPageFullScreen = false;
+        if (self->FEvents)
+            Application->SafeCall([&] { self->FEvents->PageFullScreenChanged(false); });
+        return FALSE;
+    }
+    // A Ctrl+wheel turn over the view; the page has it next, and the wheel script reports
+    // whether the page left it alone.
+    static gboolean OnScroll(GtkWidget *, GdkEventScroll *e, TBrowserPeer *self) {
+        if (e->state & GDK_CONTROL_MASK)
+            self->FWheelGate.Turned(std::uint64_t(g_get_monotonic_time() / 1000));
+        return FALSE;
+    }
+
     static void OnTitle(WebKitWebView *view, GParamSpec *, TBrowserPeer *self) {
         if (!self->FEvents)
             return;
@@ -489,6 +536,8 @@ private:
     bool FJustShown = false;       // mapped, its first draw still to come
     bool FDrawnSinceShown = false; // a frame of the web process has been drawn since
     guint FLateFrameTimer = 0;
+    bool FPageFullScreen = false; // the page's element fills the view
+    TWheelZoomGate FWheelGate;
 };
 
 } // namespace
@@ -516,6 +565,12 @@ GtkWidget *WithContent(GtkWidget *view) {
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(ucm, script);
     webkit_user_script_unref(script);
+    // Ctrl+wheel zoom, a script of its own (platform/WheelZoom.h).
+    WebKitUserScript *wheel =
+        webkit_user_script_new(kWheelZoomScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(ucm, wheel);
+    webkit_user_script_unref(wheel);
     return view;
 }
 
