@@ -491,9 +491,8 @@ private:
         return G_SOURCE_REMOVE;
     }
 
-    // The window around the view is told first, so it can put its own title bar and frame
-    // away before the engine's default makes the toplevel full screen (a signal handled here
-    // would refuse the page's request instead). The window asks for the same state itself.
+    // The engine's default makes the toplevel full screen, as the window around the view
+    // asks too, once it has put its own title bar and frame away.
     static gboolean OnEnterFullScreen(WebKitWebView *, TBrowserPeer *self) {
         self->FPageFullScreen = true;
         if (self->FEvents)
