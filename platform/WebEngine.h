@@ -107,6 +107,11 @@ public:
     virtual int ZoomPercent() const { return 100; }
 };
 
+// The script that takes a page's element out of its full screen, for engines whose page runs
+// it as the page's own exitFullscreen() would.
+inline constexpr const char *kExitPageFullScreenScript =
+    "if(document.fullscreenElement)document.exitFullscreen();";
+
 // Which engine shows the program's pages, as one line for the version label's tooltip
 // ("WebView2 120.0.2210.91", "WebBrowser control"); empty where the backend does not say. The
 // backend sets it once it knows, and again should the pages move to another engine.

@@ -142,9 +142,8 @@ public:
     IWebEngine *WebEngine() override { return this; }
     void ExitPageFullScreen() override {
         if (FPageFullScreen)
-            webkit_web_view_evaluate_javascript(
-                FView, "if(document.fullscreenElement)document.exitFullscreen();", -1, nullptr,
-                nullptr, nullptr, nullptr, nullptr);
+            webkit_web_view_evaluate_javascript(FView, kExitPageFullScreenScript, -1, nullptr,
+                                                nullptr, nullptr, nullptr, nullptr);
     }
     void SetZoomPercent(int percent) override {
         webkit_web_view_set_zoom_level(FView, percent / 100.0);
