@@ -69,6 +69,9 @@ keys_to "$game" F11
 geometry_is "$game" 0 0 1600 1000 ||
   fail "F11 put the window at $X,$Y size ${WIDTH}x$HEIGHT, not on the whole 1600x1000 screen"
 sleep 0.5
+# Under Wine the control draws no page: where the page now lies, the picture keeps whatever
+# the window showed there before (the old title bar at the top-left), so only the place is
+# checked here.
 shot game-window-full-screen
 keys_to "$game" F11
 geometry_is "$game" "$bx" "$by" "$bw" "$bh" ||
