@@ -288,8 +288,18 @@ void TForm2::WebBrowser1TitleChange(TObject *, const std::string &Text) {
 // Full screen and zoom keys
 
 bool TForm2::ScreenKey(const MSG &Msg) {
-    switch (GameScreenKey(Msg.wParam, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0,
-                          GameOpened)) {
+    TScreenKeyState state;
+    state.Ctrl = GetKeyState(VK_CONTROL) < 0;
+    state.Alt = GetKeyState(VK_MENU) < 0;
+    state.Shift = GetKeyState(VK_SHIFT) < 0;
+    state.GameOpened = GameOpened;
+    state.FullScreen = FFullScreen.Shown();
+    switch (GameScreenKey(Msg.wParam, state)) {
+    case TScreenKey::Menu: {
+        const TPoint p = FullScreenMenuPoint(BoundsRect());
+        PopupMenu1->Popup(p.x, p.y);
+        return true;
+    }
     case TScreenKey::FullScreen:
         FullScreenInput(TFullScreenInput::Key);
         return true;

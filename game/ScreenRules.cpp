@@ -65,12 +65,15 @@ std::string ZoomLabelText(int percent) {
     return std::to_string(percent) + "%";
 }
 
-TScreenKey GameScreenKey(WPARAM key, bool ctrlDown, bool altDown, bool gameOpened) {
-    if (!gameOpened)
+TScreenKey GameScreenKey(WPARAM key, const TScreenKeyState &s) {
+    if (!s.GameOpened)
         return TScreenKey::None;
     if (key == WPARAM(VK_F11))
         return TScreenKey::FullScreen;
-    if (!ctrlDown || altDown)
+    if (s.FullScreen && !s.Ctrl && !s.Alt &&
+        (key == WPARAM(VK_APPS) || (key == WPARAM(VK_F10) && s.Shift)))
+        return TScreenKey::Menu;
+    if (!s.Ctrl || s.Alt)
         return TScreenKey::None;
     switch (key) {
     case WPARAM(VK_OEM_PLUS):
@@ -85,4 +88,8 @@ TScreenKey GameScreenKey(WPARAM key, bool ctrlDown, bool altDown, bool gameOpene
     default:
         return TScreenKey::None;
     }
+}
+
+TPoint FullScreenMenuPoint(const TRect &screen) {
+    return {screen.Right - 200, screen.Top + 30};
 }

@@ -78,7 +78,16 @@ inline constexpr unsigned kZoomLabelMilliseconds = 1500;
 // browser's zoom keys with Ctrl (Ctrl with "=", "+", "-", "0", also on the number pad). Escape
 // is never taken here: inside the page it is the game's, and only the engine leaves a page's
 // own full screen by it.
-enum class TScreenKey { None, FullScreen, ZoomIn, ZoomOut, ZoomReset };
+// In full screen, where the title bar and its menu button are away, the window menu opens by
+// the desktop's menu keys (the Menu key, Shift+F10).
+enum class TScreenKey { None, FullScreen, ZoomIn, ZoomOut, ZoomReset, Menu };
+struct TScreenKeyState {
+    bool Ctrl = false, Alt = false, Shift = false;
+    bool GameOpened = false, FullScreen = false;
+};
 // F11 and zoom only once a game has started; the zoom keys only with Ctrl down and Alt up
-// (AltGr types characters with Ctrl+Alt).
-TScreenKey GameScreenKey(WPARAM key, bool ctrlDown, bool altDown, bool gameOpened);
+// (AltGr types characters with Ctrl+Alt); the menu keys only in full screen.
+TScreenKey GameScreenKey(WPARAM key, const TScreenKeyState &state);
+// Where the window menu opens in full screen: below the screen's top-right corner, where the
+// menu button would be.
+TPoint FullScreenMenuPoint(const TRect &screen);

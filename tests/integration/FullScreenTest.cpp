@@ -68,6 +68,45 @@ std::string EdgePage(bool takesWheel) {
 
 using gui::Rgb;
 
+// The visible popup menu's screen position, if one is up.
+std::optional<TPoint> ShownMenuAt() {
+    std::optional<TPoint> at;
+    GList *all = gtk_window_list_toplevels();
+    for (GList *l = all; l; l = l->next) {
+        GtkWidget *w = GTK_WIDGET(l->data);
+        if (!gtk_widget_get_visible(w) || !GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(w))))
+            continue;
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
+        at = TPoint{x, y};
+    }
+    g_list_free(all);
+    return at;
+}
+
+// The exit question as it shows over the full-screen window: kept in a screenshot, then
+// answered No.
+struct ExitQuestion {
+    bool shown = false;
+    std::string title;
+};
+gboolean ShootAndAnswerNo(gpointer data) {
+    auto *q = static_cast<ExitQuestion *>(data);
+    GList *all = gtk_window_list_toplevels();
+    GtkWidget *box = nullptr;
+    for (GList *l = all; l; l = l->next)
+        if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+            box = GTK_WIDGET(l->data);
+    g_list_free(all);
+    if (!box)
+        return G_SOURCE_CONTINUE;
+    q->shown = true;
+    q->title = gtk_window_get_title(GTK_WINDOW(box));
+    gui::Screenshot("exit-question-in-full-screen");
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_NO);
+    return G_SOURCE_REMOVE;
+}
+
 class FullScreenTest : public gui::FormsTest {
 protected:
     void SetUp() override {
@@ -293,6 +332,30 @@ TEST_F(FullScreenTest, F9FromFullScreenHidesToTheTrayAndComesBackFullScreen) {
     EXPECT_TRUE(Server.WaitFor([&](auto &) { return loads() > before; }, 15s,
                                LoopbackServer::Pump::DefaultContext));
     EXPECT_TRUE(WindowAt(kScreen));
+
+    // The window menu, whose button is away with the title bar, opens by the Menu key.
+    Focus();
+    gui::Xdo("key Menu");
+    std::optional<TPoint> menu;
+    EXPECT_TRUE(gui::WaitUntil([&] { return (menu = ShownMenuAt()).has_value(); }))
+        << "the Menu key opened no menu in full screen";
+    gui::Screenshot("menu-in-full-screen");
+    gui::Xdo("key Escape");
+    EXPECT_TRUE(gui::WaitUntil([] { return !ShownMenuAt(); }));
+
+    // The desktop's close asks the exit question over the full screen; No keeps it so.
+    ExitQuestion question;
+    const guint watch = g_timeout_add(200, ShootAndAnswerNo, &question);
+    Focus();
+    gui::Xdo("key alt+F4");
+    EXPECT_TRUE(gui::WaitUntil([&] { return question.shown; }, 10s)) << "Alt+F4 asked nothing";
+    if (!question.shown)
+        g_source_remove(watch);
+    EXPECT_EQ(question.title, "提示");
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_TRUE(WindowAt(kScreen));
+
+    Focus();
     gui::Xdo("key F11");
     EXPECT_TRUE(WindowAt(kNormal));
 }

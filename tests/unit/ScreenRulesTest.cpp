@@ -143,6 +143,11 @@ INSTANTIATE_TEST_SUITE_P(Table, KeptZoom,
                                          KeptZoomRow{"Huge", "99999999999999999999", std::nullopt}),
                          RowName<KeptZoomRow>);
 
+TEST(FullScreenMenu, OpensWhereTheMenuButtonWouldBe) {
+    EXPECT_EQ(FullScreenMenuPoint(Bounds(0, 0, 1920, 1080)), (TPoint{1720, 30}));
+    EXPECT_EQ(FullScreenMenuPoint(Bounds(1920, 0, 1280, 1024)), (TPoint{3000, 30}));
+}
+
 TEST(KeptZoom, IsKeptPerChannelAndShownInPercent) {
     EXPECT_EQ(ZoomFileName(83), "zoom-ch83");
     EXPECT_NE(ZoomFileName(83), ZoomFileName(974));
@@ -157,6 +162,7 @@ struct ScreenKeyRow {
     WPARAM key;
     bool ctrl, alt, opened;
     TScreenKey expected;
+    bool shift = false, fullScreen = false;
 };
 void PrintTo(const ScreenKeyRow &row, std::ostream *os) {
     *os << row.name;
@@ -165,7 +171,13 @@ class ScreenKeys : public testing::TestWithParam<ScreenKeyRow> {};
 
 TEST_P(ScreenKeys, TakeOnlyTheirOwnKeys) {
     const ScreenKeyRow &row = GetParam();
-    EXPECT_EQ(GameScreenKey(row.key, row.ctrl, row.alt, row.opened), row.expected);
+    TScreenKeyState state;
+    state.Ctrl = row.ctrl;
+    state.Alt = row.alt;
+    state.Shift = row.shift;
+    state.GameOpened = row.opened;
+    state.FullScreen = row.fullScreen;
+    EXPECT_EQ(GameScreenKey(row.key, state), row.expected);
 }
 
 using K = TScreenKey;
@@ -194,7 +206,15 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenKeyRow{"Arrow", VK_LEFT, false, false, true, K::None},
         ScreenKeyRow{"CtrlArrow", VK_UP, true, false, true, K::None},
         ScreenKeyRow{"ShiftAlone", VK_SHIFT, false, false, true, K::None},
-        ScreenKeyRow{"CtrlAlone", VK_CONTROL, true, false, true, K::None}),
+        ScreenKeyRow{"CtrlAlone", VK_CONTROL, true, false, true, K::None},
+        ScreenKeyRow{"CtrlAloneInFullScreen", VK_CONTROL, true, false, true, K::None, false, true},
+        ScreenKeyRow{"EscapeInFullScreen", VK_ESCAPE, false, false, true, K::None, false, true},
+        ScreenKeyRow{"F11InFullScreen", VK_F11, false, false, true, K::FullScreen, false, true},
+        ScreenKeyRow{"MenuKeyInFullScreen", VK_APPS, false, false, true, K::Menu, false, true},
+        ScreenKeyRow{"ShiftF10InFullScreen", VK_F10, false, false, true, K::Menu, true, true},
+        ScreenKeyRow{"MenuKeyInAWindow", VK_APPS, false, false, true, K::None},
+        ScreenKeyRow{"ShiftF10InAWindow", VK_F10, false, false, true, K::None, true},
+        ScreenKeyRow{"F10AloneInFullScreen", VK_F10, false, false, true, K::None, false, true}),
     RowName<ScreenKeyRow>);
 
 } // namespace
