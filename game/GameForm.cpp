@@ -347,7 +347,9 @@ std::filesystem::path ZoomFile(int channel) {
     const std::string folder = shell ? shell->PlayerDataFolder() : std::string();
     if (folder.empty())
         return {};
-    return std::filesystem::path(folder) / ZoomFileName(channel);
+    // The folder's text is UTF-8, which the system's own path text need not be.
+    return std::filesystem::path(std::u8string(folder.begin(), folder.end())) /
+           ZoomFileName(channel);
 }
 
 } // namespace
