@@ -10,7 +10,10 @@
 // here, which then reports the same way. LoadFailed <- load-failed of the top page, except a
 // load the program cancelled; the control's page of its own, or else the engine's error page,
 // commits under the failing address, so NavigateComplete still sees that address, as an error
-// page would have shown it.
+// page would have shown it. PageFullScreenChanged <- enter-fullscreen / leave-fullscreen (the
+// engine's default then makes the toplevel full screen, or not, as the form asks too);
+// ZoomWheel <- the wheel script's report of a Ctrl+wheel turn the page left alone, taken only
+// for a turn the view's scroll-event saw (platform/WheelZoom.h).
 //
 // Form bodies are not exposed by the navigation policy, so a script in every frame reports
 // each form submission just before it happens; the next form navigation carries that method,
@@ -19,6 +22,7 @@
 // request's headers are read by platform/WebRequest.h. Pop-up windows are in WebKitPopup.h,
 // the shared web context in WebKitProfile.h, the first view and its gate in WebKitFirstPage.h.
 
+#include "platform/gtk/WebKitEngine.h"
 #include "platform/FormCapture.h"
 #include "platform/Forms.h"
 #include "platform/PageQueue.h"
@@ -31,7 +35,6 @@
 #include "platform/gtk/GtkCommands.h"
 #include "platform/gtk/GtkPeer.h"
 #include "platform/gtk/WebKitDialogs.h"
-#include "platform/gtk/WebKitEngine.h"
 #include "platform/gtk/WebKitFirstPage.h"
 #include "platform/gtk/WebKitPopup.h"
 #include "platform/gtk/WebKitProfile.h"
@@ -332,13 +335,14 @@ private:
                 {field("action"), field("method"), field("enctype"), field("body")},
                 std::chrono::steady_clock::now());
         } else if (kind == "wheel") {
+            // Only the direction is taken from the report; whether it counts is the gate's.
             JSCValue *dir = jsc_value_object_get_property(obj, "dir");
-            const int steps = dir && jsc_value_is_number(dir) && jsc_value_to_int32(dir) > 0 ? 1 : -1;
+            const int d = dir && jsc_value_is_number(dir) ? jsc_value_to_int32(dir) : 0;
             if (dir)
                 g_object_unref(dir);
-            if (self->FEvents &&
+            if (d != 0 && self->FEvents &&
                 self->FWheelGate.Reported(std::uint64_t(g_get_monotonic_time() / 1000)))
-                Application->SafeCall([&] { self->FEvents->ZoomWheel(steps); });
+                Application->SafeCall([&] { self->FEvents->ZoomWheel(d > 0 ? 1 : -1); });
         } else if ((kind == "nav" || kind == "doc") && self->FEvents) {
             std::string url = field("url");
             Application->SafeCall([&] {

@@ -6,12 +6,12 @@
 // engine run in this process; input goes through xdotool and screenshots are kept.
 
 #include "game/GameForm.h"
-#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/Windows.h"
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
 #include "tests/integration/InProcessGui.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -146,7 +146,8 @@ protected:
         })) << "the game window never appeared";
         Form2->StartGameUrl(83, Server.Url(path));
         ASSERT_TRUE(gui::WaitUntil(
-            [&] { return Form2->Label1->Caption() == "Edges" && !Form2->WebBrowser1->Busy(); }, 20s))
+            [&] { return Form2->Label1->Caption() == "Edges" && !Form2->WebBrowser1->Busy(); },
+            20s))
             << "the page never completed";
         Focus();
     }
@@ -156,7 +157,8 @@ protected:
     }
 
     // The newest report of the page once it says this.
-    std::optional<RecordedRequest> Report(const std::function<bool(const RecordedRequest &)> &pred) {
+    std::optional<RecordedRequest>
+    Report(const std::function<bool(const RecordedRequest &)> &pred) {
         std::optional<RecordedRequest> hit;
         Server.WaitFor(
             [&](const std::vector<RecordedRequest> &all) {
@@ -219,7 +221,7 @@ protected:
             int x, y;
             Rgb want;
         } probes[] = {
-            {"top", w / 2, 0, red},         {"below the top", w / 2, 1, page},
+            {"top", w / 2, 0, red},          {"below the top", w / 2, 1, page},
             {"bottom", w / 2, h - 1, green}, {"above the bottom", w / 2, h - 2, page},
             {"left", 0, h / 2, blue},        {"right of the left", 1, h / 2, page},
             {"right", w - 1, h / 2, yellow}, {"left of the right", w - 2, h / 2, page},

@@ -39,7 +39,8 @@ TEST_P(FullScreenSteps, KeepsThePagesAndThePlayersReasonsApart) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FullScreenSteps,
     testing::Values(
-        FullScreenRow{"PageButtonFromAWindow", {false, false}, In::PageEnter, {{true, false}, false}},
+        FullScreenRow{
+            "PageButtonFromAWindow", {false, false}, In::PageEnter, {{true, false}, false}},
         FullScreenRow{"PageLeavesItsOwn", {true, false}, In::PageLeave, {{false, false}, false}},
         FullScreenRow{"F11FromAWindow", {false, false}, In::Key, {{false, true}, false}},
         FullScreenRow{"F11LeavesItsOwn", {false, true}, In::Key, {{false, false}, false}},
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The page's own leave inside the player's F11 keeps the screen.
         FullScreenRow{"PageLeavesInsideF11", {true, true}, In::PageLeave, {{false, true}, false}},
         FullScreenRow{"PageButtonInsideF11", {false, true}, In::PageEnter, {{true, true}, false}},
-        FullScreenRow{"PageLeaveWhenNotFull", {false, false}, In::PageLeave, {{false, false}, false}}),
+        FullScreenRow{
+            "PageLeaveWhenNotFull", {false, false}, In::PageLeave, {{false, false}, false}}),
     RowName<FullScreenRow>);
 
 TEST(FullScreenState, IsShownForEitherReason) {
@@ -86,20 +88,18 @@ TEST_P(ZoomSteps, MovesOneStepWithin50To200) {
     EXPECT_EQ(ZoomStep(row.percent, row.input), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ZoomSteps,
-                         testing::Values(ZoomRow{"InFrom100", 100, Z::In, 110},
-                                         ZoomRow{"OutFrom100", 100, Z::Out, 90},
-                                         ZoomRow{"InFrom175", 175, Z::In, 200},
-                                         ZoomRow{"InStaysAt200", 200, Z::In, 200},
-                                         ZoomRow{"OutFrom67", 67, Z::Out, 50},
-                                         ZoomRow{"OutStaysAt50", 50, Z::Out, 50},
-                                         ZoomRow{"InBetweenSteps", 112, Z::In, 125},
-                                         ZoomRow{"OutBetweenSteps", 112, Z::Out, 110},
-                                         ZoomRow{"InFromBelowTheRange", 10, Z::In, 50},
-                                         ZoomRow{"OutFromAboveTheRange", 400, Z::Out, 200},
-                                         ZoomRow{"ResetFrom200", 200, Z::Reset, 100},
-                                         ZoomRow{"ResetFrom50", 50, Z::Reset, 100}),
-                         RowName<ZoomRow>);
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZoomSteps,
+    testing::Values(ZoomRow{"InFrom100", 100, Z::In, 110}, ZoomRow{"OutFrom100", 100, Z::Out, 90},
+                    ZoomRow{"InFrom175", 175, Z::In, 200}, ZoomRow{"InStaysAt200", 200, Z::In, 200},
+                    ZoomRow{"OutFrom67", 67, Z::Out, 50}, ZoomRow{"OutStaysAt50", 50, Z::Out, 50},
+                    ZoomRow{"InBetweenSteps", 112, Z::In, 125},
+                    ZoomRow{"OutBetweenSteps", 112, Z::Out, 110},
+                    ZoomRow{"InFromBelowTheRange", 10, Z::In, 50},
+                    ZoomRow{"OutFromAboveTheRange", 400, Z::Out, 200},
+                    ZoomRow{"ResetFrom200", 200, Z::Reset, 100},
+                    ZoomRow{"ResetFrom50", 50, Z::Reset, 100}),
+    RowName<ZoomRow>);
 
 TEST(ZoomSteps, WalkTheWholeRangeBothWays) {
     int p = 100, in = 0;
