@@ -22,7 +22,6 @@
 // request's headers are read by platform/WebRequest.h. Pop-up windows are in WebKitPopup.h,
 // the shared web context in WebKitProfile.h, the first view and its gate in WebKitFirstPage.h.
 
-#include "platform/gtk/WebKitEngine.h"
 #include "platform/FormCapture.h"
 #include "platform/Forms.h"
 #include "platform/PageQueue.h"
@@ -35,6 +34,7 @@
 #include "platform/gtk/GtkCommands.h"
 #include "platform/gtk/GtkPeer.h"
 #include "platform/gtk/WebKitDialogs.h"
+#include "platform/gtk/WebKitEngine.h"
 #include "platform/gtk/WebKitFirstPage.h"
 #include "platform/gtk/WebKitPopup.h"
 #include "platform/gtk/WebKitProfile.h"
