@@ -65,7 +65,7 @@ void TForm2::FitBrowser() {
 }
 
 void TForm2::FullScreenInput(TFullScreenInput input) {
-    const TFullScreenStep step = FullScreenStep(FFullScreen, input);
+    const TFullScreenStep step = FullScreenStep(FFullScreen, input, !Visible());
     FFullScreen = step.Next;
     if (step.ExitPage)
         WebBrowser1->ExitPageFullScreen();

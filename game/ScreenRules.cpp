@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <iterator>
 
-TFullScreenStep FullScreenStep(TFullScreenState s, TFullScreenInput input) {
+TFullScreenStep FullScreenStep(TFullScreenState s, TFullScreenInput input, bool windowHidden) {
     switch (input) {
     case TFullScreenInput::PageEnter:
         s.ByPage = true;
         return {s, false};
     case TFullScreenInput::PageLeave:
+        if (windowHidden && s.ByPage)
+            s.ByKey = true;
         s.ByPage = false;
         return {s, false};
     case TFullScreenInput::Key:

@@ -36,7 +36,11 @@ struct TFullScreenStep {
     bool ExitPage = false;
     friend bool operator==(const TFullScreenStep &, const TFullScreenStep &) = default;
 };
-TFullScreenStep FullScreenStep(TFullScreenState state, TFullScreenInput input);
+// windowHidden: the window is away in the tray or minimised. Engines take a page out of its
+// full screen when its window goes; the window then stays full screen as if by F11, so it
+// comes back the way it went.
+TFullScreenStep FullScreenStep(TFullScreenState state, TFullScreenInput input,
+                               bool windowHidden = false);
 
 // What the window was before it went full screen; leaving full screen puts exactly this back.
 struct TWindowFrame {

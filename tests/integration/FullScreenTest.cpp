@@ -362,6 +362,32 @@ TEST_F(FullScreenTest, F9FromFullScreenHidesToTheTrayAndComesBackFullScreen) {
     EXPECT_TRUE(WindowAt(kNormal));
 }
 
+// The same with the page's own full screen: the window comes back from the tray in it.
+TEST_F(FullScreenTest, F9FromThePagesFullScreenComesBackInIt) {
+    desk::XEmbedTray tray;
+    ASSERT_TRUE(tray.Ready());
+    ASSERT_NO_FATAL_FAILURE(Open("/game/edges"));
+    const TPoint button = Form2->Panel2->ClientToScreen({300, 260});
+    PageWasFullScreen = true;
+    gui::ClickAt(button.x, button.y);
+    ASSERT_TRUE(WindowAt(kScreen));
+    Focus();
+    gui::Xdo("key F9");
+    ASSERT_TRUE(gui::WaitUntil([] { return !Form2->Visible(); }));
+    EXPECT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Tarvo$").empty(); }));
+    gui::Pump(500ms);
+    Form2->TrayIcon1Click(Form2->TrayIcon1);
+    ASSERT_TRUE(gui::WaitUntil([] { return !gui::FindWindows("^Tarvo$").empty(); }));
+    EXPECT_TRUE(WindowAt(kScreen)) << "the window came back out of full screen";
+    EXPECT_TRUE(PageSees(1920, 1080));
+    EXPECT_FALSE(Form2->Panel1->Visible());
+    // The engine took the page out of its own full screen when the window went; the window
+    // is now full screen as by F11, and F11 gives it back.
+    Focus();
+    gui::Xdo("key F11");
+    EXPECT_TRUE(WindowAt(kNormal));
+}
+
 TEST_F(FullScreenTest, CtrlKeysZoomThePageAndTheLevelIsKeptForTheNextStart) {
     ASSERT_NO_FATAL_FAILURE(Open("/game/edges"));
     const int width = 1536 - 4;

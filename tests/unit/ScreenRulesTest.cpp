@@ -21,6 +21,7 @@ struct FullScreenRow {
     TFullScreenState state;
     TFullScreenInput input;
     TFullScreenStep expected;
+    bool hidden = false;
 };
 void PrintTo(const FullScreenRow &row, std::ostream *os) {
     *os << row.name;
@@ -30,7 +31,7 @@ class FullScreenSteps : public testing::TestWithParam<FullScreenRow> {};
 
 TEST_P(FullScreenSteps, KeepsThePagesAndThePlayersReasonsApart) {
     const FullScreenRow &row = GetParam();
-    const TFullScreenStep got = FullScreenStep(row.state, row.input);
+    const TFullScreenStep got = FullScreenStep(row.state, row.input, row.hidden);
     EXPECT_EQ(got.Next.ByPage, row.expected.Next.ByPage);
     EXPECT_EQ(got.Next.ByKey, row.expected.Next.ByKey);
     EXPECT_EQ(got.ExitPage, row.expected.ExitPage);
@@ -51,7 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
         FullScreenRow{"PageLeavesInsideF11", {true, true}, In::PageLeave, {{false, true}, false}},
         FullScreenRow{"PageButtonInsideF11", {false, true}, In::PageEnter, {{true, true}, false}},
         FullScreenRow{
-            "PageLeaveWhenNotFull", {false, false}, In::PageLeave, {{false, false}, false}}),
+            "PageLeaveWhenNotFull", {false, false}, In::PageLeave, {{false, false}, false}},
+        // The engine takes the page out when the window goes to the tray: the window stays
+        // full screen for its way back.
+        FullScreenRow{
+            "PageLeavesWhileHidden", {true, false}, In::PageLeave, {{false, true}, false}, true},
+        FullScreenRow{"PageLeavesInsideF11WhileHidden",
+                      {true, true},
+                      In::PageLeave,
+                      {{false, true}, false},
+                      true},
+        FullScreenRow{"PageLeaveWhileHiddenAndNotFull",
+                      {false, false},
+                      In::PageLeave,
+                      {{false, false}, false},
+                      true}),
     RowName<FullScreenRow>);
 
 TEST(FullScreenState, IsShownForEitherReason) {
