@@ -139,3 +139,27 @@ void TWebBrowser::LoadFailed(const std::string &url, TLoadFailure failure) {
     if (FEngine)
         FEngine->ShowLoadError(url, LoadErrorPage(url, failure, FErrorPageScript));
 }
+
+void TWebBrowser::ExitPageFullScreen() {
+    if (FEngine)
+        FEngine->ExitPageFullScreen();
+}
+
+void TWebBrowser::SetZoomPercent(int percent) {
+    if (FEngine)
+        FEngine->SetZoomPercent(percent);
+}
+
+int TWebBrowser::ZoomPercent() const {
+    return FEngine ? FEngine->ZoomPercent() : 100;
+}
+
+void TWebBrowser::PageFullScreenChanged(bool fullScreen) {
+    if (OnFullScreenChange)
+        OnFullScreenChange(this, fullScreen);
+}
+
+void TWebBrowser::ZoomWheel(int steps) {
+    if (OnZoomWheel)
+        OnZoomWheel(this, steps);
+}

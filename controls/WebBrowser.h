@@ -39,6 +39,12 @@ public:
     // The script of the page shown when a page cannot be loaded; Simplified by default.
     void SetErrorPageScript(TChineseScript script) { FErrorPageScript = script; }
 
+    // Takes the page's element out of its full screen; nothing when none is in it.
+    void ExitPageFullScreen();
+    // The page's zoom in percent; 100 without an engine.
+    void SetZoomPercent(int percent);
+    int ZoomPercent() const;
+
     // For tests: an engine that raises the events by script.
     void SetEngine(IWebEngine *engine);
     IWebEngine *Engine() const { return FEngine; }
@@ -51,6 +57,10 @@ public:
         OnDocumentComplete;
     TNotifyEvent OnDownloadComplete;
     std::function<void(TObject *Sender, const std::string &Text)> OnTitleChange;
+    // The page's element went into full screen (true) or left it (false).
+    std::function<void(TObject *Sender, bool FullScreen)> OnFullScreenChange;
+    // A Ctrl+wheel turn the page left alone; Steps > 0 zooms in.
+    std::function<void(TObject *Sender, int Steps)> OnZoomWheel;
 
 protected:
     std::unique_ptr<IControlPeer> NewPeer(IBackend &backend) override;
@@ -68,6 +78,8 @@ private:
     // A page that cannot be loaded is replaced by a page of our own: what happened, in the
     // player's language, and a button that tries the address again.
     void LoadFailed(const std::string &url, TLoadFailure failure) override;
+    void PageFullScreenChanged(bool fullScreen) override;
+    void ZoomWheel(int steps) override;
 
     IBrowserPeer *FBrowserPeer = nullptr; // owned as Peer()
     IWebEngine *FEngine = nullptr;

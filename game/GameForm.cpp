@@ -2,8 +2,14 @@
 
 #include "cleaner/CleanCache.h"
 #include "controls/PageScripts.h"
+#include "platform/Deferred.h"
 #include "platform/Dialogs.h"
+#include "platform/Shell.h"
 #include "platform/Windows.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 TForm2 *Form2 = nullptr;
 
@@ -40,6 +46,9 @@ void TForm2::FormResize(TObject *) {
 }
 
 void TForm2::SetWindowMode(TSizeMode mode) {
+    // A mode chosen while in full screen (the menu's reset) is taken in the window.
+    if (FFullScreen.Shown())
+        FullScreenInput(TFullScreenInput::Key);
     const TSizeMode resolved = ResolveSizeMode(mode, IsMaximized);
     IsMaximized = resolved == smMaximized;
     const TRect work = Bounds(WorkAreaLeft, WorkAreaTop, WorkAreaWidth, WorkAreaHeight);
@@ -47,12 +56,46 @@ void TForm2::SetWindowMode(TSizeMode mode) {
     SetBounds(place.Left, place.Top, place.Width(), place.Height());
     GraphicControl12->SetVisible(!IsMaximized);
     GraphicControl15->SetVisible(IsMaximized);
-    WebBrowser1->SetBounds(WebBrowser1->Left(), WebBrowser1->Top(), Panel2->Width() + 6,
-                           Panel2->Height() + 6);
+    FitBrowser();
 }
 
 void TForm2::FitBrowser() {
-    WebBrowser1->SetBounds(-3, -3, Panel2->Width() + 6, Panel2->Height() + 6);
+    const TRect b = BrowserBounds(Panel2->Width(), Panel2->Height());
+    WebBrowser1->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+}
+
+void TForm2::FullScreenInput(TFullScreenInput input) {
+    const TFullScreenStep step = FullScreenStep(FFullScreen, input, !Visible());
+    FFullScreen = step.Next;
+    if (step.ExitPage)
+        WebBrowser1->ExitPageFullScreen();
+    ShowFullScreen(FFullScreen.Shown());
+}
+
+void TForm2::ShowFullScreen(bool shown) {
+    if (shown == FFullScreenShown)
+        return;
+    FFullScreenShown = shown;
+    if (shown) {
+        FRestoreFrame = {BoundsRect(), IsMaximized};
+        // The page alone: no title bar, no black band, no resize edge.
+        Panel1->Hide();
+        Padding = TPadding{0, 0, 0, 0};
+        const TRect screen = GetScreenRect();
+        SetFullScreen(true);
+        SetBounds(screen.Left, screen.Top, screen.Width(), screen.Height());
+    } else {
+        SetFullScreen(false);
+        Padding = TPadding{2, 2, 2, 2};
+        Panel1->Show();
+        IsMaximized = FRestoreFrame.Maximized;
+        GraphicControl12->SetVisible(!IsMaximized);
+        GraphicControl15->SetVisible(IsMaximized);
+        const TRect &b = FRestoreFrame.Bounds;
+        SetBounds(b.Left, b.Top, b.Width(), b.Height());
+    }
+    Realign();
+    FitBrowser();
 }
 
 void TForm2::WndProc(TMessage &Message) {
@@ -62,7 +105,8 @@ void TForm2::WndProc(TMessage &Message) {
         ConfirmExit();
         return;
     }
-    if (Message.Msg == WM_NCHITTEST) {
+    // In full screen the page has every pixel: no edge sizes the window and nothing moves it.
+    if (Message.Msg == WM_NCHITTEST && !FFullScreen.Shown()) {
         if (auto ht = GameHitTest(GetXLParam(Message.LParam), GetYLParam(Message.LParam),
                                   BoundsRect(), IsMaximized)) {
             Message.Result = *ht;
@@ -94,7 +138,7 @@ void TForm2::Image3DblClick(TObject *) {
 
 void TForm2::DragWindow(TMouseButton Button) {
     // A maximised window stays where it is; only the left button moves the window.
-    if (Button != TMouseButton::mbLeft || IsMaximized)
+    if (Button != TMouseButton::mbLeft || IsMaximized || FFullScreen.Shown())
         return;
     ReleaseCapture();
     Perform(WM_SYSCOMMAND, SC_MOVE + HTCAPTION, 0);
@@ -141,6 +185,7 @@ void TForm2::ApplyStartEffects(const std::string &address) {
 void TForm2::StartGameRequest(int channel, const TWebRequest &request) {
     InstallHook();
     GameChannelId = channel;
+    LoadZoom();
     WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(channel));
     GameOpened = true;
     TWebRequest r = request;
@@ -160,6 +205,7 @@ void TForm2::StartGameRequest(int channel, const TWebRequest &request) {
 void TForm2::StartGameUrl(int channel, const std::string &url) {
     InstallHook();
     GameChannelId = channel;
+    LoadZoom();
     WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(channel));
     WebBrowser1->Navigate(url);
     GameOpened = true;
@@ -176,6 +222,10 @@ void TForm2::ReloadGamePage() {
 void TForm2::AEMessage(MSG &Msg, bool &Handled) {
     if (Msg.message != WM_KEYDOWN)
         return;
+    if (ScreenKey(Msg)) {
+        Handled = true;
+        return;
+    }
     if (IsNewWindowKey(Msg.wParam, GetKeyState(VK_CONTROL) < 0)) {
         Handled = true;
         return;
@@ -232,6 +282,115 @@ void TForm2::WebBrowser1TitleChange(TObject *, const std::string &Text) {
     // its completion.
     if (GameOpened && !WebBrowser1->Busy())
         Label1->SetCaption(Text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Full screen and zoom keys
+
+bool TForm2::ScreenKey(const MSG &Msg) {
+    TScreenKeyState state;
+    state.Ctrl = GetKeyState(VK_CONTROL) < 0;
+    state.Alt = GetKeyState(VK_MENU) < 0;
+    state.Shift = GetKeyState(VK_SHIFT) < 0;
+    state.GameOpened = GameOpened;
+    state.FullScreen = FFullScreen.Shown();
+    switch (GameScreenKey(Msg.wParam, state)) {
+    case TScreenKey::Menu: {
+        const TPoint p = FullScreenMenuPoint(BoundsRect());
+        PopupMenu1->Popup(p.x, p.y);
+        return true;
+    }
+    case TScreenKey::FullScreen:
+        FullScreenInput(TFullScreenInput::Key);
+        return true;
+    case TScreenKey::ZoomIn:
+        ChangeZoom(TZoomInput::In);
+        return true;
+    case TScreenKey::ZoomOut:
+        ChangeZoom(TZoomInput::Out);
+        return true;
+    case TScreenKey::ZoomReset:
+        ChangeZoom(TZoomInput::Reset);
+        return true;
+    case TScreenKey::None:
+        break;
+    }
+    return false;
+}
+
+void TForm2::ChangeZoom(TZoomInput input) {
+    const int next = ZoomStep(FZoomPercent, input);
+    ApplyZoom(next, true);
+    SaveZoom();
+}
+
+void TForm2::ApplyZoom(int percent, bool announce) {
+    FZoomPercent = percent;
+    WebBrowser1->SetZoomPercent(percent);
+    if (!announce)
+        return;
+    ZoomLabel->SetCaption(ZoomLabelText(percent));
+    ZoomPanel->Show();
+    ZoomPanel->Invalidate();
+    const unsigned showing = ++*FZoomShowing;
+    RunAfter(kZoomLabelMilliseconds, [this, weak = std::weak_ptr<unsigned>(FZoomShowing), showing] {
+        auto alive = weak.lock();
+        if (alive && *alive == showing)
+            ZoomPanel->Hide();
+    });
+}
+
+namespace {
+
+std::filesystem::path ZoomFile(int channel) {
+    IShell *shell = Shell();
+    const std::string folder = shell ? shell->PlayerDataFolder() : std::string();
+    if (folder.empty())
+        return {};
+    // The folder's text is UTF-8, which the system's own path text need not be.
+    return std::filesystem::path(std::u8string(folder.begin(), folder.end())) /
+           ZoomFileName(channel);
+}
+
+} // namespace
+
+void TForm2::LoadZoom() {
+    int percent = kZoomDefault;
+    if (const auto file = ZoomFile(GameChannelId); !file.empty()) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        percent = ParseZoomPercent(text.str()).value_or(kZoomDefault);
+    }
+    ApplyZoom(percent, false);
+}
+
+void TForm2::SaveZoom() const {
+    const auto file = ZoomFile(GameChannelId);
+    if (file.empty())
+        return;
+    // Written aside and then moved into place, so a crash never leaves half a file. A folder
+    // that takes nothing keeps the level for this session only.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = file.parent_path();
+    if (!fs::is_directory(folder, ec)) {
+        fs::create_directories(folder, ec);
+        fs::permissions(folder, fs::perms::owner_all, ec);
+    }
+    const fs::path aside = fs::path(file).concat(".new");
+    {
+        std::ofstream out(aside, std::ios::trunc);
+        if (!out)
+            return;
+        out << FZoomPercent << "\n";
+        if (!out.flush())
+            return;
+    }
+    fs::permissions(aside, fs::perms::owner_read | fs::perms::owner_write, ec);
+    fs::rename(aside, file, ec);
+    if (ec)
+        fs::remove(aside, ec);
 }
 
 // ---------------------------------------------------------------------------------------------

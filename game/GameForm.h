@@ -7,11 +7,13 @@
 #include "controls/MyImage.h"
 #include "controls/WebBrowser.h"
 #include "game/GameRules.h"
+#include "game/ScreenRules.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 #include "platform/TrayIcon.h"
 
+#include <memory>
 #include <string>
 
 class TForm2 : public TForm {
@@ -32,6 +34,9 @@ public:
     TLabel *Label1 = nullptr;
     TPanel *Panel2 = nullptr;
     TWebBrowser *WebBrowser1 = nullptr;
+    // The zoom level, shown over the page for a moment after it changed.
+    TPanel *ZoomPanel = nullptr;
+    TLabel *ZoomLabel = nullptr;
 
     TPopupMenu *PopupMenu1 = nullptr;
     TMenuItem *N1 = nullptr;
@@ -70,9 +75,17 @@ public:
     // Requests the current game address again, without the body that opened it.
     void ReloadGamePage();
     void SetWindowMode(TSizeMode mode);
-    // Lays the browser over the page area, 3 pixels beyond each edge, so the engine's own
-    // edge is clipped away.
+    // Lays the browser exactly over the page area: what the page takes for its viewport is
+    // what the player sees.
     void FitBrowser();
+
+    // Full screen: the page alone on the whole screen, for the page's own request or F11.
+    // Leaving it gives back the frame and mode the window had before.
+    const TFullScreenState &FullScreen() const { return FFullScreen; }
+    void FullScreenInput(TFullScreenInput input);
+    // The page's zoom in percent, kept per channel in the player's data folder.
+    int ZoomPercent() const { return FZoomPercent; }
+    void ChangeZoom(TZoomInput input);
 
     void WndProc(TMessage &Message) override;
     // The application hook while the game runs: keys go to the browser as a dialog would
@@ -117,6 +130,21 @@ private:
     void ShowFromTray();
     [[noreturn]] void ExitSequence();
     bool FConfirming = false;
+
+    // Full screen and zoom (ScreenRules.h).
+    void ShowFullScreen(bool shown);
+    void ApplyZoom(int percent, bool announce);
+    void LoadZoom();
+    void SaveZoom() const;
+    // Handles the hook's screen keys; true when the key was one.
+    bool ScreenKey(const MSG &Msg);
+    TFullScreenState FFullScreen;
+    bool FFullScreenShown = false;
+    TWindowFrame FRestoreFrame;
+    int FZoomPercent = kZoomDefault;
+    // Counts the zoom label's showings, so only the last one's timer hides it; the timers
+    // hold it weakly, so a window gone first is left alone.
+    std::shared_ptr<unsigned> FZoomShowing = std::make_shared<unsigned>(0);
 };
 
 extern TForm2 *Form2;

@@ -135,7 +135,28 @@ void TForm2::LoadDesign() {
     // The game plays on while its window is hidden to the tray, minimised or covered: its
     // timers keep the connection alive and the battle going.
     WebBrowser1->SetKeepsPaceHidden(true);
+    WebBrowser1->OnFullScreenChange = [this](TObject *, bool full) {
+        FullScreenInput(full ? TFullScreenInput::PageEnter : TFullScreenInput::PageLeave);
+    };
+    WebBrowser1->OnZoomWheel = [this](TObject *, int steps) {
+        ChangeZoom(steps > 0 ? TZoomInput::In : TZoomInput::Out);
+    };
     FitBrowser();
+
+    // Over the page's top-left corner, made after the browser so that it lies above it.
+    ZoomPanel = new TPanel(this);
+    ZoomPanel->Name = "ZoomPanel";
+    ZoomPanel->SetBounds(12, 12, 64, 26);
+    ZoomPanel->SetColor(clBlack);
+    ZoomPanel->SetParent(Panel2);
+    ZoomPanel->Hide();
+    ZoomLabel = new TLabel(this);
+    ZoomLabel->Name = "ZoomLabel";
+    ZoomLabel->SetBounds(8, 6, 52, 14);
+    ZoomLabel->Transparent = true;
+    ZoomLabel->Font = TFont{"Tahoma", -12, clWhite};
+    ZoomLabel->SetCaption(ZoomLabelText(kZoomDefault));
+    ZoomLabel->SetParent(ZoomPanel);
 
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->Name = "PopupMenu1";

@@ -62,6 +62,9 @@ public:
     // Runs work once the control's window has been drawn for the first time and the loop has
     // caught up. A backend without windows runs it at once.
     virtual void AfterFirstPaint(TWinControl * /*control*/, std::function<void()> work) { work(); }
+    // Runs work once, from the loop, after about that many milliseconds. A backend without a
+    // loop never runs it.
+    virtual void RunAfter(unsigned /*milliseconds*/, std::function<void()> /*work*/) {}
 };
 
 IBackend *Backend();

@@ -13,3 +13,13 @@ void RunAfterFirstPaint(TWinControl &control, std::function<void()> work) {
     else
         work();
 }
+
+void RunAfter(unsigned milliseconds, std::function<void()> work) {
+    if (IBackend *b = Backend())
+        b->RunAfter(milliseconds, [work = std::move(work)] {
+            if (Application)
+                Application->SafeCall(work);
+            else
+                work();
+        });
+}

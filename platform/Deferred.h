@@ -9,3 +9,7 @@ class TWinControl;
 // when the loop has nothing more urgent to do. Without a display it runs at once. An exception it
 // raises is shown like any handler's.
 void RunAfterFirstPaint(TWinControl &control, std::function<void()> work);
+
+// Runs work once from the loop after about that many milliseconds; an exception it raises is
+// shown like any handler's. Without a backend's loop it never runs.
+void RunAfter(unsigned milliseconds, std::function<void()> work);

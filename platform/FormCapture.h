@@ -26,6 +26,7 @@
 //                                           text/plain)
 //   {kind: 'nav', url}, {kind: 'doc', url}  a frame (not the top page) has committed, or
 //                                           finished loading, that address
+//   {kind: 'wheel', url, dir: 'in'|'out'}   a Ctrl+wheel turn the page left alone
 std::string_view FrameScript();
 // The script of the page's own world, for the top frame of the program's views: a finished
 // blank page takes text written into it at the end of its body (platform/BlankPageScript.js).

@@ -122,6 +122,11 @@ void TForm::ShowModal() {
         b->QuitLoop();
 }
 
+void TForm::SetFullScreen(bool fullScreen) {
+    if (FFormPeer)
+        FFormPeer->SetFullScreen(fullScreen);
+}
+
 void TForm::Minimize() {
     if (FFormPeer)
         FFormPeer->Minimize();

@@ -66,6 +66,14 @@
     } catch (err) {}
   }, true);
 
+  // A Ctrl+wheel turn zooms the game only if the page leaves it alone: looked at once the
+  // turn's dispatch is over, so a page handler registered after this one still counts.
+  window.addEventListener('wheel', function (e) {
+    if (!e.ctrlKey || !e.deltaY) return;
+    var dir = e.deltaY < 0 ? 'in' : 'out';
+    setTimeout(function () { if (!e.defaultPrevented) post('wheel', location.href, {dir: dir}); }, 0);
+  }, {passive: true});
+
   if (!stamp.top) {
     post('nav', location.href);
     window.addEventListener('load', function () { post('doc', location.href); });

@@ -52,6 +52,10 @@ public:
     // Start the desktop's interactive move or resize with the pointer button that is down.
     virtual void BeginMoveDrag() = 0;
     virtual void BeginResizeDrag(long hitTest) = 0;
+    // Asks the desktop to show the window on the whole screen above everything else (panels,
+    // docks), or to take it back; the form sets its bounds to the screen or back itself. A
+    // desktop without such a state ignores it: the bounds alone then cover the screen.
+    virtual void SetFullScreen(bool fullScreen) { (void)fullScreen; }
 };
 
 // A one-line text box; the desktop keeps the text while the user types.

@@ -34,6 +34,10 @@ public:
     // A picture file holding the program's icon, given as PNG bytes, kept in the program's
     // own data folder; empty when it cannot be written.
     virtual std::string ProgramIconFile(std::string_view png) = 0;
+    // The program's own data folder for this player (where the web engine keeps the channel's
+    // cookies), for the few settings the player makes; it may not exist yet. Empty where
+    // the system has none: such settings then last for the session only.
+    virtual std::string PlayerDataFolder() { return {}; }
 };
 
 // The installed service; null when none is installed.

@@ -49,6 +49,14 @@ public:
         (void)url;
         (void)failure;
     }
+    // The page's element has gone into full screen (the page's Fullscreen API), or has left it
+    // (Escape, the page's exitFullscreen(), the page going away). The engine lets the element
+    // fill the view; how much of the screen the view gets is up to the window around it.
+    virtual void PageFullScreenChanged(bool fullScreen) { (void)fullScreen; }
+    // The player turned the wheel with Ctrl held over the page and the page left the turn
+    // alone (it did not call preventDefault): the window's zoom. steps > 0 zooms in.
+    // Engines raise it only for a turn they saw themselves, never for a page's say-so.
+    virtual void ZoomWheel(int steps) { (void)steps; }
 };
 
 // The engine's handling of command keys: what it does with a key that the page itself left
@@ -94,7 +102,19 @@ public:
     // by default, which suits a page nobody is using but stalls a game that plays on.
     // Animation frames may still pause while nothing is seen.
     virtual void SetKeepsPaceHidden(bool keep) { (void)keep; }
+    // Takes the page's element out of its full screen, as Escape would; nothing when none is
+    // in it. The engine reports the leave through PageFullScreenChanged.
+    virtual void ExitPageFullScreen() {}
+    // The page's zoom, in percent of its own size (100 is the page as it is). Engines without
+    // a zoom keep 100.
+    virtual void SetZoomPercent(int percent) { (void)percent; }
+    virtual int ZoomPercent() const { return 100; }
 };
+
+// The script that takes a page's element out of its full screen, for engines whose page runs
+// it as the page's own exitFullscreen() would.
+inline constexpr const char *kExitPageFullScreenScript =
+    "if(document.fullscreenElement)document.exitFullscreen();";
 
 // Which engine shows the program's pages, as one line for the version label's tooltip
 // ("WebView2 120.0.2210.91", "WebBrowser control"); empty where the backend does not say. The

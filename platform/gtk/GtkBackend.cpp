@@ -71,6 +71,20 @@ int VirtualKeyOf(const GdkEventKey *e) {
         return VK_DELETE;
     case GDK_KEY_Menu:
         return 0x5D;
+    // The zoom keys, with the codes the same keys have on Windows.
+    case GDK_KEY_equal:
+    case GDK_KEY_plus:
+        return VK_OEM_PLUS;
+    case GDK_KEY_minus:
+    case GDK_KEY_underscore:
+        return VK_OEM_MINUS;
+    case GDK_KEY_KP_Add:
+        return VK_ADD;
+    case GDK_KEY_KP_Subtract:
+        return VK_SUBTRACT;
+    case GDK_KEY_KP_0:
+    case GDK_KEY_KP_Insert:
+        return VK_NUMPAD0;
     default:
         return int(keyval & 0xFF);
     }
@@ -319,6 +333,16 @@ public:
     }
 
     void AfterFirstPaint(TWinControl *control, std::function<void()> work) override;
+    void RunAfter(unsigned milliseconds, std::function<void()> work) override {
+        auto *job = new std::function<void()>(std::move(work));
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, milliseconds,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()> *>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            job, [](gpointer data) { delete static_cast<std::function<void()> *>(data); });
+    }
 
     // Every GDK event passes here before GTK dispatches it (see gdk_event_handler_set).
     static void EventHook(GdkEvent *event, gpointer backend);

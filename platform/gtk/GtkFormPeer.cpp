@@ -135,6 +135,15 @@ void TGtkFormPeer::Minimize() {
     gtk_window_iconify(GTK_WINDOW(Outer()));
 }
 
+void TGtkFormPeer::SetFullScreen(bool fullScreen) {
+    // The toolkit remembers the state while the window is hidden and asks for it again when
+    // the window is shown.
+    if (fullScreen)
+        gtk_window_fullscreen(GTK_WINDOW(Outer()));
+    else
+        gtk_window_unfullscreen(GTK_WINDOW(Outer()));
+}
+
 void TGtkFormPeer::SetModal(bool modal) {
     GtkWindow *w = GTK_WINDOW(Outer());
     // The window that opened the dialog keeps it in front and tells the desktop where it

@@ -11,6 +11,7 @@
 // order; presses on the surface asked of the form's hit test first, caption and border
 // answers turned into the desktop's move and resize drags (GtkDrag.h); moves and resizes by
 // the desktop reported back; the desktop's close request sent to the window procedure.
+// Full screen through the desktop's own state, kept across hiding and showing again.
 // Does not yet: place the window in a Wayland session without XWayland (positions are the
 // form's own there), or maximise it.
 
@@ -34,6 +35,7 @@ public:
     void SetCursor(int cursor) override;
     void BeginMoveDrag() override;
     void BeginResizeDrag(long ht) override;
+    void SetFullScreen(bool fullScreen) override;
 
 private:
     // A dialog frame: a title bar with a close box only, a border that does not resize, no

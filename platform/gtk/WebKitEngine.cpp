@@ -10,7 +10,10 @@
 // here, which then reports the same way. LoadFailed <- load-failed of the top page, except a
 // load the program cancelled; the control's page of its own, or else the engine's error page,
 // commits under the failing address, so NavigateComplete still sees that address, as an error
-// page would have shown it.
+// page would have shown it. PageFullScreenChanged <- enter-fullscreen / leave-fullscreen (the
+// engine's default then makes the toplevel full screen, or not, as the form asks too);
+// ZoomWheel <- the wheel script's report of a Ctrl+wheel turn the page left alone, taken only
+// for a turn the view's scroll-event saw (platform/WheelZoom.h).
 //
 // Form bodies are not exposed by the navigation policy, so a script in every frame reports
 // each form submission just before it happens; the next form navigation carries that method,
@@ -25,6 +28,7 @@
 #include "platform/WebAddress.h"
 #include "platform/WebEngine.h"
 #include "platform/WebRequest.h"
+#include "platform/WheelZoom.h"
 #include "platform/gtk/Compat.h"
 #include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
@@ -124,6 +128,9 @@ public:
         g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
         g_signal_connect(view, "map", G_CALLBACK(OnMap), this);
         g_signal_connect(view, "draw", G_CALLBACK(OnDraw), this);
+        g_signal_connect(view, "enter-fullscreen", G_CALLBACK(OnEnterFullScreen), this);
+        g_signal_connect(view, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen), this);
+        g_signal_connect(view, "scroll-event", G_CALLBACK(OnScroll), this);
         // The first view began its blank page when it was made (see NewView). Every form
         // opens on a blank page, so the form's own request for one, if it is the next, is
         // that same load.
@@ -147,6 +154,17 @@ public:
     }
 
     IWebEngine *WebEngine() override { return this; }
+    void ExitPageFullScreen() override {
+        if (FPageFullScreen)
+            webkit_web_view_evaluate_javascript(FView, kExitPageFullScreenScript, -1, nullptr,
+                                                nullptr, nullptr, nullptr, nullptr);
+    }
+    void SetZoomPercent(int percent) override {
+        webkit_web_view_set_zoom_level(FView, percent / 100.0);
+    }
+    int ZoomPercent() const override {
+        return int(webkit_web_view_get_zoom_level(FView) * 100.0 + 0.5);
+    }
     bool ShowsPage() const override { return true; }
     IOleInPlaceActiveObject *ActiveObject() override { return GtkBrowserActiveObject(); }
 
@@ -335,6 +353,15 @@ private:
                 else
                     self->FEvents->DocumentComplete(frame, report->Url);
             });
+            return;
+        }
+        if (report->Kind == TKind::Wheel) {
+            // Only the direction is taken from the report; whether it counts is the gate's.
+            if (self->FEvents &&
+                self->FWheelGate.Reported(std::uint64_t(g_get_monotonic_time() / 1000))) {
+                const int direction = report->ZoomIn ? 1 : -1;
+                Application->SafeCall([&] { self->FEvents->ZoomWheel(direction); });
+            }
             return;
         }
         self->FFrames.Reported(*report, now);
@@ -542,6 +569,28 @@ private:
         return G_SOURCE_REMOVE;
     }
 
+    // The engine's default makes the toplevel full screen, as the window around the view
+    // asks too, once it has put its own title bar and frame away.
+    static gboolean OnEnterFullScreen(WebKitWebView *, TBrowserPeer *self) {
+        self->FPageFullScreen = true;
+        if (self->FEvents)
+            Application->SafeCall([&] { self->FEvents->PageFullScreenChanged(true); });
+        return FALSE;
+    }
+    static gboolean OnLeaveFullScreen(WebKitWebView *, TBrowserPeer *self) {
+        self->FPageFullScreen = false;
+        if (self->FEvents)
+            Application->SafeCall([&] { self->FEvents->PageFullScreenChanged(false); });
+        return FALSE;
+    }
+    // A Ctrl+wheel turn over the view; the page has it next, and the wheel script reports
+    // whether the page left it alone.
+    static gboolean OnScroll(GtkWidget *, GdkEventScroll *e, TBrowserPeer *self) {
+        if (e->state & GDK_CONTROL_MASK)
+            self->FWheelGate.Turned(std::uint64_t(g_get_monotonic_time() / 1000));
+        return FALSE;
+    }
+
     static void OnTitle(WebKitWebView *view, GParamSpec *, TBrowserPeer *self) {
         if (!self->FEvents)
             return;
@@ -569,6 +618,8 @@ private:
     bool FJustShown = false;       // mapped, its first draw still to come
     bool FDrawnSinceShown = false; // a frame of the web process has been drawn since
     guint FLateFrameTimer = 0;
+    bool FPageFullScreen = false; // the page's element fills the view
+    TWheelZoomGate FWheelGate;
 };
 
 } // namespace

@@ -71,12 +71,17 @@ public:
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), nullptr);
         g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
         g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), nullptr);
+        // Full screen is the game's alone. The engine also fails a while after a view that had
+        // a page in full screen is destroyed, and a page's window is destroyed when it closes.
+        g_signal_connect(view, "enter-fullscreen", G_CALLBACK(RefuseFullScreen), nullptr);
         return view;
     }
 
     // At most one window for each press of the player's, none for a script without one: a
     // page cannot bury the desktop in windows (see TPopupGate). A window refused is null to
     // the page, as a browser's pop-up blocker answers.
+    static gboolean RefuseFullScreen(WebKitWebView *, gpointer) { return TRUE; }
+
     static GtkWidget *OnCreate(WebKitWebView *view, WebKitNavigationAction *action, gpointer) {
         auto *gate = static_cast<TPopupGate *>(g_object_get_data(G_OBJECT(view), kPopupGate));
         const bool gesture = action && webkit_navigation_action_is_user_gesture(action);

@@ -196,6 +196,10 @@ bool TLinuxShell::SaveLink(TSpecialFolder folder, const std::string &linkName,
     return true;
 }
 
+std::string TLinuxShell::PlayerDataFolder() {
+    return XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/" + FDataFolderName;
+}
+
 std::string TLinuxShell::ProgramIconFile(std::string_view png) {
     if (png.empty())
         return {};

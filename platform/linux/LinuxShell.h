@@ -27,6 +27,7 @@ public:
     bool SaveLink(TSpecialFolder folder, const std::string &linkName,
                   const TShellLink &link) override;
     std::string ProgramIconFile(std::string_view png) override;
+    std::string PlayerDataFolder() override;
 
 protected:
     // Tells the desktop that the launcher the program has just written into the desktop folder

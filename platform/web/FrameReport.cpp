@@ -198,6 +198,8 @@ std::optional<TFrameReport> ParseFrameReport(std::string_view json) {
         r.Kind = TFrameReport::TKind::Nav;
     else if (*kind == "doc")
         r.Kind = TFrameReport::TKind::Doc;
+    else if (*kind == "wheel")
+        r.Kind = TFrameReport::TKind::Wheel;
     else
         return std::nullopt;
     auto top = object->find("top");
@@ -216,6 +218,12 @@ std::optional<TFrameReport> ParseFrameReport(std::string_view json) {
         if (!method || !enctype || !body)
             return std::nullopt;
         r.Form = {r.Url, std::move(*method), std::move(*enctype), std::move(*body)};
+    }
+    if (r.Kind == TFrameReport::TKind::Wheel) {
+        const std::optional<std::string> dir = text("dir");
+        if (dir != "in" && dir != "out")
+            return std::nullopt;
+        r.ZoomIn = dir == "in";
     }
     return r;
 }

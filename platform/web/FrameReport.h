@@ -31,6 +31,7 @@ struct TFrameReport {
         Form,   // a form in the frame is being submitted (its address in Url, the rest in Form)
         Nav,    // a frame (not the top one) has committed the address in Url
         Doc,    // a frame (not the top one) has finished loading the address in Url
+        Wheel,  // a Ctrl+wheel turn in the frame that the page left alone (ZoomIn: which way)
     };
     TKind Kind = TKind::Frame;
     std::string FrameId;
@@ -38,6 +39,7 @@ struct TFrameReport {
     std::string Origin;
     std::string Url;
     TCapturedForm Form;
+    bool ZoomIn = false;
 };
 
 // The report in `json`, or nothing when it is not a well-formed report of a known kind (or is

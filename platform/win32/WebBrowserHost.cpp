@@ -957,6 +957,23 @@ void TWebBrowserHost::Hide() {
         ShowWindow(FImpl->Window, SW_HIDE);
 }
 
+bool TWebBrowserHost::SetOpticalZoom(int percent) {
+    if (!FImpl->Browser)
+        return false;
+    // OLECMDID_OPTICAL_ZOOM, by value: older headers do not name it.
+    constexpr OLECMDID kOpticalZoom = OLECMDID(63);
+    VARIANT in;
+    VariantInit(&in);
+    in.vt = VT_I4;
+    in.lVal = percent;
+    VARIANT out;
+    VariantInit(&out);
+    const HRESULT hr =
+        FImpl->Browser->ExecWB(kOpticalZoom, OLECMDEXECOPT_DONTPROMPTUSER, &in, &out);
+    VariantClear(&out);
+    return SUCCEEDED(hr);
+}
+
 void TWebBrowserHost::SetScrollBars(bool shown) {
     if (FImpl->Site)
         FImpl->Site->ScrollBarsShown = shown;

@@ -148,6 +148,9 @@ public:
     void SetBounds(int left, int top, int width, int height);
     void Show();
     void Hide();
+    // The control's optical zoom of the page, in percent (the control takes 10..1000). False
+    // when the control refuses it (no document yet, or a control without optical zoom).
+    bool SetOpticalZoom(int percent);
     // Takes effect for documents loaded after the call.
     void SetScrollBars(bool shown);
     bool ScrollBars() const;

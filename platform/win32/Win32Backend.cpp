@@ -178,6 +178,9 @@ public:
         w32::AfterFirstPaint(control ? control->Handle() : nullptr,
                              [work = std::move(work)] { Application->SafeCall(work); });
     }
+    void RunAfter(unsigned milliseconds, std::function<void()> work) override {
+        w32::RunAfter(milliseconds, std::move(work));
+    }
     int MessageBox(TForm *owner, const std::string &text, const std::string &caption,
                    UINT type) override {
         return w32::AskUser(owner ? owner->Handle() : nullptr, text, caption, type);

@@ -241,6 +241,24 @@ void AfterFirstPaint(Handle window, std::function<void()> work) {
     }
 }
 
+namespace {
+std::map<UINT_PTR, std::function<void()>> gLater;
+void CALLBACK LaterTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    auto it = gLater.find(id);
+    if (it == gLater.end())
+        return;
+    std::function<void()> work = std::move(it->second);
+    gLater.erase(it);
+    work();
+}
+} // namespace
+
+void RunAfter(unsigned milliseconds, std::function<void()> work) {
+    if (const UINT_PTR id = SetTimer(nullptr, 0, milliseconds, LaterTimer))
+        gLater[id] = std::move(work);
+}
+
 Handle CreateTray(TraySink *sink) {
     static bool registered = false;
     HINSTANCE inst = GetModuleHandleW(nullptr);

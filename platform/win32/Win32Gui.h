@@ -140,6 +140,8 @@ bool DialogMessage(Handle dialog, const QueuedMessage &q);
 // Runs the work once the window has been painted for the first time and the loop has had a
 // while to catch up; a window that is never painted runs it after a fallback delay.
 void AfterFirstPaint(Handle window, std::function<void()> work);
+// Runs the work once from the loop after about that many milliseconds (a thread timer).
+void RunAfter(unsigned milliseconds, std::function<void()> work);
 
 // A tray icon in the shell's notification area. A hidden window of its own takes the shell's
 // callbacks (version 4: a primary click or Enter selects, the context key or right click asks

@@ -1,6 +1,8 @@
 #include "platform/win32/Win32Shell.h"
 
 #include "platform/win32/ShellCalls.h"
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/webview2/WebView2Loader.h"
 
 namespace {
 
@@ -78,6 +80,11 @@ bool TWin32Shell::SaveLink(TSpecialFolder folder, const std::string &linkName,
         return false;
     }
     return true;
+}
+
+std::string TWin32Shell::PlayerDataFolder() {
+    const std::filesystem::path local = LocalAppDataFolder();
+    return local.empty() ? std::string() : Narrow((local / L"Tarvessa").wstring());
 }
 
 std::string TWin32Shell::ProgramIconFile(std::string_view) {

@@ -18,6 +18,8 @@ public:
     bool SaveLink(TSpecialFolder folder, const std::string &linkName,
                   const TShellLink &link) override;
     std::string ProgramIconFile(std::string_view png) override;
+    // %LOCALAPPDATA%\Tarvessa, where each channel's web engine data has its folder too.
+    std::string PlayerDataFolder() override;
 };
 
 // Whether Windows keeps a file of this name exactly as written (UTF-8): not empty, no path or

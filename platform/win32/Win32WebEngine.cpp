@@ -77,6 +77,13 @@ public:
     }
 
     // IWin32WebEngine
+    // The control's optical zoom; told again with each page, which may come with a zoom of
+    // its own.
+    void SetZoomPercent(int percent) override {
+        FZoom = percent;
+        FHost.SetOpticalZoom(percent);
+    }
+    int ZoomPercent() const override { return FZoom; }
     void SetBounds(int left, int top, int width, int height) override {
         FHost.SetBounds(left, top, width, height);
     }
@@ -125,6 +132,8 @@ public:
             });
             return;
         }
+        if (topLevel && FZoom != 100)
+            FHost.SetOpticalZoom(FZoom);
         Raise([&] {
             if (topLevel)
                 FEvents->DownloadComplete();
@@ -253,6 +262,7 @@ private:
     TControlActiveObject FActiveObject;
     IWebEngineEvents *FEvents = nullptr;
     bool FPageVisible = true;
+    int FZoom = 100;
     bool FShowedLoadError = false; // the handler of LoadFailed showed a page of its own
     std::optional<TOwnPage> FOwnPage;
     TWin32PageDialogs FDialogs;

@@ -299,13 +299,14 @@ TEST_F(GameWindowTest, DragsByTheTitleBarAndResizesByTheEdge) {
     EXPECT_EQ(Form2->Left(), 72);
     EXPECT_EQ(Form2->Top(), 168);
 
-    // The right edge's outer column sizes the window; the browser follows the page area.
+    // The right edge's outer column sizes the window; the browser follows the page area and
+    // covers exactly that, no more.
     const int right = Form2->Left() + Form2->Width() - 1;
     Drag(1, right, Form2->Top() + 400, -200, 0);
     EXPECT_TRUE(WindowAt(id, Bounds(72, 168, 1336, 864)));
     EXPECT_EQ(Form2->Width(), 1336);
     EXPECT_EQ(Form2->WebBrowser1->BoundsRect(),
-              Bounds(-3, -3, Form2->Panel2->Width() + 6, Form2->Panel2->Height() + 6));
+              Bounds(0, 0, Form2->Panel2->Width(), Form2->Panel2->Height()));
     EXPECT_EQ(Form2->Panel2->Width(), 1336 - 4);
 
     // Not below the minimum size.

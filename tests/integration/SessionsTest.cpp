@@ -30,9 +30,14 @@ constexpr const char *kLoginPage = R"HTML(<!DOCTYPE html>
    style="display:block;height:100vh;background:#204060;color:#fff">Play</a>
 </body></html>)HTML";
 
+// A click on the page takes it into full screen and out again, as a game's button would.
 constexpr const char *kGamePage = R"HTML(<!DOCTYPE html>
 <html><head><title>Tarvessa World</title></head>
-<body style="margin:0;background:#306030">game</body></html>)HTML";
+<body style="margin:0;background:#306030;height:100vh">game<script>
+document.body.onclick = function () {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else document.documentElement.requestFullscreen();
+};</script></body></html>)HTML";
 
 enum class Kind { X11, XWayland, WaylandOnly };
 
@@ -257,6 +262,44 @@ TEST_P(SessionsTest, HandOffOpensTheGameWindowWhichDragsByItsTitleBar) {
     // The title bar's picture, between the logo group and the caption buttons.
     session.Drag(g->x + 2 + 400, g->y + 2 + 15, 100, 50);
     EXPECT_TRUE(session.WindowAt("Tarvo", 1536, 864, g->x + 100, g->y + 50));
+    EXPECT_FALSE(launcher.Exited()) << launcher.Stderr();
+}
+
+// The page's full screen shows the page alone on the whole screen in every kind of session
+// (through the compositor's full-screen state on Wayland), and leaving it gives the window
+// back at its size.
+TEST_P(SessionsTest, ThePagesFullScreenFillsTheScreenWithThePageAlone) {
+    Session session(GetParam().kind);
+    ASSERT_TRUE(session.Ready()) << session.Log();
+    LoopbackServer server;
+    server.Route(kLoginHost, kLoginPath, "text/html; charset=utf-8", kLoginPage);
+    server.Route(kGameHost, kGamePath, "text/html; charset=utf-8", kGamePage);
+    gui::LauncherProcess launcher(83, server.ProxyUrl(), {}, {}, session.Env());
+    auto w = session.WaitFind("Tarvessa", 1134, 691);
+    ASSERT_TRUE(w) << launcher.Stderr() << session.Log();
+    ASSERT_TRUE(server.WaitForPath(kLoginPath, 30s));
+    gui::Pump(2s);
+    session.Click(w->x + 370 + 300, w->y + 195 + 150);
+    ASSERT_TRUE(server.WaitForPath(kGamePath, 30s)) << launcher.Stderr();
+    auto g = session.WaitFind("Tarvo", 1536, 864);
+    ASSERT_TRUE(g) << launcher.Stderr();
+    gui::Pump(2s);
+
+    session.Click(g->x + 700, g->y + 400);
+    auto full = session.WaitFind("Tarvo", 1920, 1080, 15s);
+    ASSERT_TRUE(full) << "the page's full screen did not take the whole screen";
+    gui::Pump(1500ms);
+    const std::string shot = session.Screenshot(ShotName("full-screen"));
+    // The page's colour to every corner of the screen: no title bar, no frame.
+    for (const auto &[x, y] : {std::pair{1, 1}, std::pair{1918, 1}, std::pair{1, 1078},
+                               std::pair{1918, 1078}, std::pair{960, 15}}) {
+        const auto px = Pixels(shot, gui::Geometry{x, y, 1, 1});
+        ASSERT_EQ(px.size(), 1u);
+        EXPECT_EQ(px[0], (Rgb{0x30, 0x60, 0x30})) << "at " << x << "," << y;
+    }
+    session.Click(960, 540);
+    EXPECT_TRUE(session.WaitFind("Tarvo", 1536, 864, 15s))
+        << "leaving full screen did not give the window back at its size";
     EXPECT_FALSE(launcher.Exited()) << launcher.Stderr();
 }
 

@@ -536,6 +536,9 @@ struct TFakeView : TFake {
     THandlers<ICoreWebView2AcceleratorKeyPressedEventHandler> Keys;
     THandlers<ICoreWebView2ScriptDialogOpeningEventHandler> Dialogs;
     THandlers<ICoreWebView2DownloadStartingEventHandler> Downloads;
+    THandlers<ICoreWebView2ContainsFullScreenElementChangedEventHandler> FullScreens;
+    THandlers<ICoreWebView2ZoomFactorChangedEventHandler> Zooms;
+    bool FullScreen = false;
 
     TFakeView(TFakeWebView2::TImpl *runtime, int index) : Index(index) {
         Runtime = runtime;
@@ -612,6 +615,15 @@ struct TFakeView : TFake {
         On(&V::add_WindowCloseRequested,
            [](void *s, ICoreWebView2WindowCloseRequestedEventHandler *h,
               EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Closes.Add(h, t); });
+        On(&V::add_ContainsFullScreenElementChanged,
+           [](void *s, ICoreWebView2ContainsFullScreenElementChangedEventHandler *h,
+              EventRegistrationToken *t) -> HRESULT {
+               return Me<TFakeView>(s).FullScreens.Add(h, t);
+           });
+        On(&V::get_ContainsFullScreenElement, [](void *s, BOOL *v) -> HRESULT {
+            *v = Me<TFakeView>(s).FullScreen;
+            return S_OK;
+        });
         On(&V::add_ScriptDialogOpening,
            [](void *s, ICoreWebView2ScriptDialogOpeningEventHandler *h,
               EventRegistrationToken *t) -> HRESULT { return Me<TFakeView>(s).Dialogs.Add(h, t); });
@@ -659,6 +671,23 @@ TFakeController::TFakeController() {
         return S_OK;
     });
     On(&C::MoveFocus, [](void *, COREWEBVIEW2_MOVE_FOCUS_REASON) -> HRESULT { return S_OK; });
+    On(&C::get_ZoomFactor, [](void *s, double *v) -> HRESULT {
+        *v = Me<TFakeController>(s).View->Log.Zoom;
+        return S_OK;
+    });
+    On(&C::put_ZoomFactor, [](void *s, double v) -> HRESULT {
+        TFakeView &view = *Me<TFakeController>(s).View;
+        ++view.Log.ZoomsPut;
+        const bool changed = view.Log.Zoom != v;
+        view.Log.Zoom = v;
+        if (changed)
+            for (auto *h : view.Zooms.Copy())
+                h->Invoke(view.Controller.As<ICoreWebView2Controller>(), nullptr);
+        return S_OK;
+    });
+    On(&C::add_ZoomFactorChanged,
+       [](void *s, ICoreWebView2ZoomFactorChangedEventHandler *h, EventRegistrationToken *t)
+           -> HRESULT { return Me<TFakeController>(s).View->Zooms.Add(h, t); });
     On(&C::add_AcceleratorKeyPressed,
        [](void *s, ICoreWebView2AcceleratorKeyPressedEventHandler *h, EventRegistrationToken *t)
            -> HRESULT { return Me<TFakeController>(s).View->Keys.Add(h, t); });
@@ -838,6 +867,20 @@ void TFakeWebView2::WebMessage(int index, const std::string &text) {
     args.Message = text;
     for (auto *h : view.Messages.Copy())
         h->Invoke(view.As<ICoreWebView2>(), args.As<ICoreWebView2WebMessageReceivedEventArgs>());
+}
+
+void TFakeWebView2::FullScreenElement(int index, bool contains) {
+    TFakeView &view = FImpl->View(index);
+    view.FullScreen = contains;
+    for (auto *h : view.FullScreens.Copy())
+        h->Invoke(view.As<ICoreWebView2>(), nullptr);
+}
+
+void TFakeWebView2::RuntimeZoom(int index, double factor) {
+    TFakeView &view = FImpl->View(index);
+    view.Log.Zoom = factor;
+    for (auto *h : view.Zooms.Copy())
+        h->Invoke(view.Controller.As<ICoreWebView2Controller>(), nullptr);
 }
 
 bool TFakeWebView2::AcceleratorKey(int index, int kind, unsigned virtualKey, int lParam) {

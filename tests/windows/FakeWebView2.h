@@ -31,6 +31,8 @@ struct TFakeViewLog {
     bool Closed = false;
     bool Visible = true;
     int Bounds[4] = {0, 0, 0, 0}; // left, top, right, bottom
+    double Zoom = 1.0;            // the controller's ZoomFactor
+    int ZoomsPut = 0;             // put_ZoomFactor calls
 };
 
 // What the program answered to a page's request for a new window.
@@ -78,6 +80,10 @@ public:
     void TitleChanged(int view, const std::string &title);
     void ProcessFailed(int view, int kind);
     void WebMessage(int view, const std::string &text);
+    // The page's element enters or leaves full screen: ContainsFullScreenElementChanged.
+    void FullScreenElement(int view, bool contains);
+    // The runtime's own zoom (its Ctrl+wheel): the factor changes, ZoomFactorChanged fires.
+    void RuntimeZoom(int view, double factor);
     // Fires AcceleratorKeyPressed; true when the program set Handled.
     bool AcceleratorKey(int view, int kind, unsigned virtualKey, int lParam = 0);
     // userInitiated: whether the runtime says a gesture of the player's asked for it.

@@ -237,6 +237,65 @@ TEST(WebView2EngineTest, KeysTheViewOffersReachTheGameWindowsHook) {
     }
 }
 
+// The page's full screen (the runtime's ContainsFullScreenElementChanged) and F11 both give
+// the browser the whole screen with none of the window's chrome, and leaving gives back the
+// window as it was; F11 takes the page's element out of its full screen too.
+TEST(WebView2EngineTest, ThePagesFullScreenAndF11GiveTheViewTheWholeScreen) {
+    Rig rig;
+    rig.Playing("http://game.example/play");
+    Form2->Show();
+    const TRect before = Form2->BoundsRect();
+    // The browser control's place (the desktop stand-in does not pass it on to the view).
+    auto viewBounds = [&] { return Form2->WebBrowser1->BoundsRect(); };
+    ASSERT_EQ(viewBounds(), Bounds(0, 0, before.Width() - 4, before.Height() - 34));
+
+    rig.Runtime.FullScreenElement(1, true);
+    EXPECT_TRUE(Form2->FullScreen().ByPage);
+    EXPECT_EQ(Form2->BoundsRect(), Bounds(0, 0, 1920, 1080));
+    EXPECT_FALSE(Form2->Panel1->Visible());
+    EXPECT_EQ(viewBounds(), Bounds(0, 0, 1920, 1080));
+    rig.Runtime.FullScreenElement(1, false);
+    EXPECT_FALSE(Form2->FullScreen().Shown());
+    EXPECT_EQ(Form2->BoundsRect(), before);
+    EXPECT_EQ(viewBounds(), Bounds(0, 0, before.Width() - 4, before.Height() - 34));
+
+    // F11 through the keys the view offers, with and then without the page's own.
+    EXPECT_TRUE(rig.Runtime.AcceleratorKey(1, kKeyDown, 0x7A));
+    EXPECT_TRUE(Form2->FullScreen().ByKey);
+    EXPECT_EQ(viewBounds(), Bounds(0, 0, 1920, 1080));
+    rig.Runtime.FullScreenElement(1, true);
+    const std::size_t scripts = rig.Runtime.Log(1).Scripts.size();
+    EXPECT_TRUE(rig.Runtime.AcceleratorKey(1, kKeyDown, 0x7A));
+    EXPECT_FALSE(Form2->FullScreen().Shown());
+    EXPECT_EQ(Form2->BoundsRect(), before);
+    ASSERT_EQ(rig.Runtime.Log(1).Scripts.size(), scripts + 1);
+    EXPECT_EQ(rig.Runtime.Log(1).Scripts.back(), kExitPageFullScreenScript);
+}
+
+// The zoom keys set the controller's zoom in the program's steps; the runtime's own Ctrl+wheel
+// zoom (which a page that takes the wheel keeps from it) moves one of those steps instead of
+// its own.
+TEST(WebView2EngineTest, ZoomKeysAndTheRuntimesWheelMoveTheProgramsSteps) {
+    Rig rig;
+    rig.Playing("http://game.example/play");
+    Form2->Show();
+    rig.Desktop.CtrlDown = true;
+    EXPECT_TRUE(rig.Runtime.AcceleratorKey(1, kKeyDown, 0xBB)); // Ctrl+=
+    EXPECT_DOUBLE_EQ(rig.Runtime.Log(1).Zoom, 1.1);
+    EXPECT_TRUE(Form2->ZoomPanel->Visible());
+    EXPECT_TRUE(rig.Runtime.AcceleratorKey(1, kKeyDown, 0x30)); // Ctrl+0
+    EXPECT_DOUBLE_EQ(rig.Runtime.Log(1).Zoom, 1.0);
+    rig.Desktop.CtrlDown = false;
+    rig.Runtime.RuntimeZoom(1, 1.5);
+    EXPECT_EQ(Form2->ZoomPercent(), 110);
+    EXPECT_DOUBLE_EQ(rig.Runtime.Log(1).Zoom, 1.1);
+    rig.Runtime.RuntimeZoom(1, 0.25);
+    EXPECT_EQ(Form2->ZoomPercent(), 100);
+    EXPECT_DOUBLE_EQ(rig.Runtime.Log(1).Zoom, 1.0);
+    // The equals key without Ctrl is the page's.
+    EXPECT_FALSE(rig.Runtime.AcceleratorKey(1, kKeyDown, 0xBB));
+}
+
 // A view in a window that is hidden or minimised is told it is hidden, so the runtime stops
 // drawing it and slows its timers, as it is for the launcher once the game has its window;
 // the game's view, which keeps its pace, is not. The page's own visibility still counts.

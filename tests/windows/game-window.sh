@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game window under Wine, after a hand-off, with openbox and an XEmbed tray (trayer):
 # its corner resizes it no smaller than 800x600; the close button asks ("提示") and No keeps the window; F5 has the server see the game page
-# again; F9 hides the window into the tray and a click on the icon brings it back; the menu
+# again; F11 shows it on the whole screen and F11 again gives it back as it was; F9 hides the window into the tray and a click on the icon brings it back; the menu
 # opens the cache cleaner, modal, at the window's right edge; Yes ends the program with
 # status 0. Escape answers Wine's message box with IDCANCEL, which is taken as No.
 #   game-window.sh WINE_ROOT DEVHOST ARTIFACTS
@@ -51,6 +51,31 @@ xdotool search --onlyvisible --name '^Tarvo$' >/dev/null || fail "No hid the gam
 # F5: the server sees the game page again, as a plain request.
 keys_to "$game" F5
 wait_request '^GET /game\?g=1 ' || fail "F5 did not ask the server for the game page again"
+
+# F11: the page alone on the whole screen (the system control has no full-screen request of
+# its own, so the key is the way there), and F11 again gives back the window as it was.
+geometry_is() { # window x y width height: waits until the window is exactly there
+  for _ in $(seq 1 50); do
+    geometry "$1"
+    [ "$X" -eq "$2" ] && [ "$Y" -eq "$3" ] && [ "$WIDTH" -eq "$4" ] && [ "$HEIGHT" -eq "$5" ] &&
+      return 0
+    sleep 0.2
+  done
+  return 1
+}
+geometry "$game"
+bx=$X by=$Y bw=$WIDTH bh=$HEIGHT
+keys_to "$game" F11
+geometry_is "$game" 0 0 1600 1000 ||
+  fail "F11 put the window at $X,$Y size ${WIDTH}x$HEIGHT, not on the whole 1600x1000 screen"
+sleep 0.5
+# Under Wine the control draws no page: where the page now lies, the picture keeps whatever
+# the window showed there before (the old title bar at the top-left), so only the place is
+# checked here.
+shot game-window-full-screen
+keys_to "$game" F11
+geometry_is "$game" "$bx" "$by" "$bw" "$bh" ||
+  fail "F11 again left the window at $X,$Y size ${WIDTH}x$HEIGHT, not back at $bx,$by ${bw}x$bh"
 
 # F9: the window goes into the tray; a click on the icon brings it back.
 tray=$(tray_window)

@@ -361,6 +361,13 @@ public:
         FHost.SetKeepsPaceHidden(keep);
     }
 
+    void ExitPageFullScreen() override {
+        if (FPageFullScreen)
+            FHost.ExecuteScript(kExitPageFullScreenScript);
+    }
+    void SetZoomPercent(int percent) override { FHost.SetZoomFactor(percent / 100.0); }
+    int ZoomPercent() const override { return int(FHost.ZoomFactor() * 100.0 + 0.5); }
+
     // IWin32WebEngine
     void SetBounds(int left, int top, int width, int height) override {
         FHost.SetBounds(left, top, width, height);
@@ -663,6 +670,14 @@ private:
                 std::chrono::steady_clock::now());
     }
 
+    void FullScreenElementChanged(bool fullScreen) override {
+        FPageFullScreen = fullScreen;
+        Raise([&] { FEvents->PageFullScreenChanged(fullScreen); });
+    }
+    void ZoomAsked(int steps) override {
+        Raise([&] { FEvents->ZoomWheel(steps); });
+    }
+
     bool AcceleratorKey(const TWebView2Key &key) override {
         MSG msg;
         msg.hwnd = static_cast<HWND>(FHost.RootWindow());
@@ -680,6 +695,7 @@ private:
         return top ? TWebFrame{this, true, {}} : TWebFrame{nullptr, false, {}};
     }
 
+    bool FPageFullScreen = false;
     TUnavailable FUnavailable;
     IWebEngineEvents *FEvents = nullptr;
     std::vector<TAsk> FBacklog;
@@ -746,6 +762,9 @@ public:
         FEngine->ShowLoadError(url, html);
     }
     void SetKeepsPaceHidden(bool keep) override { FEngine->SetKeepsPaceHidden(keep); }
+    void ExitPageFullScreen() override { FEngine->ExitPageFullScreen(); }
+    void SetZoomPercent(int percent) override { FEngine->SetZoomPercent(percent); }
+    int ZoomPercent() const override { return FEngine->ZoomPercent(); }
     void SetBounds(int left, int top, int width, int height) override {
         FBounds = {{left, top, width, height}};
         FEngine->SetBounds(left, top, width, height);
@@ -771,6 +790,7 @@ private:
         next->SetBounds(FBounds[0], FBounds[1], FBounds[2], FBounds[3]);
         next->SetPageVisible(FVisible);
         next->SetKeepsPaceHidden(old.KeepsPaceHidden());
+        next->SetZoomPercent(old.ZoomPercent());
         const auto backlog = old.TakeBacklog();
         FRetired = std::exchange(FEngine, std::move(next));
         for (const auto &ask : backlog) {

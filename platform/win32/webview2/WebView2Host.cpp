@@ -418,6 +418,7 @@ struct TWebView2Host::TImpl {
     bool DownloadsRegistered = false;
     std::map<int, TComPtr<ICoreWebView2DownloadOperation>> Downloads;
     RECT Bounds{0, 0, 0, 0};
+    double Zoom = 1.0;       // what the program set (SetZoomFactor)
     bool Visible = true;     // what the program asked (SetVisible)
     bool KeepsPace = false;  // stays visible to the runtime while its window is away
     bool ToldVisible = true; // what the controller was last told (Attach always tells it)
@@ -531,6 +532,8 @@ struct TWebView2Host::TImpl {
         for (const std::wstring &script : Scripts)
             View->AddScriptToExecuteOnDocumentCreated(script.c_str(), nullptr);
         Controller->put_Bounds(Bounds);
+        if (Zoom != 1.0)
+            Controller->put_ZoomFactor(Zoom);
         Register();
         if (OwnDownloads)
             RegisterDownloads();
@@ -640,6 +643,15 @@ struct TWebView2Host::TImpl {
                Events->ProcessFailed(failure);
                return S_OK;
            });
+        On(&ICoreWebView2::add_ContainsFullScreenElementChanged,
+           [this, alive](ICoreWebView2 *view, IUnknown *) {
+               if (alive.expired())
+                   return S_OK;
+               BOOL full = FALSE;
+               view->get_ContainsFullScreenElement(&full);
+               Events->FullScreenElementChanged(full != FALSE);
+               return S_OK;
+           });
         On(&ICoreWebView2::add_WebMessageReceived,
            [this, alive](ICoreWebView2 *, ICoreWebView2WebMessageReceivedEventArgs *a) {
                if (alive.expired())
@@ -683,6 +695,23 @@ struct TWebView2Host::TImpl {
                return S_OK;
            });
         EventRegistrationToken token{};
+        Controller->add_ZoomFactorChanged(
+            MakeHandler<ICoreWebView2ZoomFactorChangedEventHandler>(
+                [this, alive](ICoreWebView2Controller *controller, IUnknown *) {
+                    if (alive.expired())
+                        return S_OK;
+                    double now = Zoom;
+                    controller->get_ZoomFactor(&now);
+                    // The program's own setting comes back here too, and changes nothing.
+                    if (now > Zoom * 0.999 && now < Zoom * 1.001)
+                        return S_OK;
+                    const int steps = now > Zoom ? 1 : -1;
+                    controller->put_ZoomFactor(Zoom);
+                    Events->ZoomAsked(steps);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
         Controller->add_AcceleratorKeyPressed(
             MakeHandler<ICoreWebView2AcceleratorKeyPressedEventHandler>(
                 [this, alive](ICoreWebView2Controller *,
@@ -915,6 +944,16 @@ void TWebView2Host::SetVisible(bool visible) {
 void TWebView2Host::SetKeepsPaceHidden(bool keep) {
     FImpl->KeepsPace = keep;
     FImpl->TellVisible(false);
+}
+
+void TWebView2Host::SetZoomFactor(double factor) {
+    FImpl->Zoom = factor;
+    if (FImpl->Controller)
+        FImpl->Controller->put_ZoomFactor(factor);
+}
+
+double TWebView2Host::ZoomFactor() const {
+    return FImpl->Zoom;
 }
 
 void TWebView2Host::Focus() {

@@ -150,6 +150,13 @@ public:
     virtual void DownloadProgress(int id, long long received, long long total) = 0;
     // The download has ended: whole in path, or not (interrupted or cancelled).
     virtual void DownloadEnded(int id, bool whole, const std::string &path) = 0;
+    // An element of the page has gone into full screen (true) or left it. The runtime lets
+    // it fill the view's bounds; making those the screen is the host window's business.
+    virtual void FullScreenElementChanged(bool fullScreen) { (void)fullScreen; }
+    // The runtime zoomed the page by itself (its Ctrl+wheel, which a page that takes the
+    // wheel keeps from it): steps > 0 zooms in. The zoom stays what the program set until the
+    // program sets another.
+    virtual void ZoomAsked(int steps) { (void)steps; }
 };
 
 class TWebView2Host {
@@ -188,6 +195,10 @@ public:
     // Whether the view stays visible to the runtime, and so keeps its pace, while the window
     // it is in is hidden or minimised (otherwise it is told it is hidden then).
     void SetKeepsPaceHidden(bool keep);
+    // The controller's zoom of the page (1.0 is the page's own size); kept for a view made
+    // anew after its browser process ended.
+    void SetZoomFactor(double factor);
+    double ZoomFactor() const;
     // Gives the page the keyboard focus (the view's window is not the peer's).
     void Focus();
     // The top-level window the view is in (an HWND), to which its keys are said to go.
