@@ -5,6 +5,7 @@
 #include "platform/PageDialogs.h"
 #include "platform/gtk/WebKitDialogs.h"
 #include "platform/gtk/WebKitProfile.h"
+#include "platform/web/Site.h"
 
 #include <glib/gstdio.h>
 
@@ -17,16 +18,6 @@ namespace {
 
 bool Exists(const std::string &path) {
     return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
-}
-
-std::string HostOf(const char *uri) {
-    std::string host;
-    if (GUri *u = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr) {
-        if (const char *h = g_uri_get_host(u))
-            host = h;
-        g_uri_unref(u);
-    }
-    return host;
 }
 
 GtkWindow *OwnerOf(WebKitDownload *download) {
@@ -141,9 +132,9 @@ void AskNext() {
     gAsking = true;
     TDownload *s = gQuestions.front();
     WebKitURIRequest *req = webkit_download_get_request(s->Download);
-    const TDownloadText t =
-        DownloadQuestion(ProgramTextScript(), s->Name, SizeOf(s->Download),
-                         HostOf(req ? webkit_uri_request_get_uri(req) : nullptr));
+    const char *uri = req ? webkit_uri_request_get_uri(req) : nullptr;
+    const TDownloadText t = DownloadQuestion(ProgramTextScript(), s->Name, SizeOf(s->Download),
+                                             WebHostOf(uri ? uri : ""));
     GtkWindow *owner = OwnerOf(s->Download);
     GtkWidget *d = gtk_message_dialog_new(owner, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_OTHER,
                                           GTK_BUTTONS_NONE, "%s", t.Text.c_str());

@@ -2,6 +2,7 @@
 
 #include "platform/Downloads.h"
 #include "platform/PageDialogs.h"
+#include "platform/web/Site.h"
 #include "platform/win32/ShellCalls.h"
 #include "platform/win32/Win32PageDialogs.h"
 
@@ -81,7 +82,7 @@ public:
     void Ask() {
         FBeingAsked = true;
         const TDownloadText q =
-            DownloadQuestion(ProgramTextScript(), FName, FSize, AddressHost(FUrl));
+            DownloadQuestion(ProgramTextScript(), FName, FSize, WebHostOf(FUrl));
         const bool save = FPlace.Presenter->Ask(FOwner, Words(q));
         FBeingAsked = false;
         if (save)

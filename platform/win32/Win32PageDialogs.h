@@ -12,13 +12,10 @@
 // Platform types only.
 
 #include "platform/PageDialogs.h"
+#include "platform/web/DialogBudget.h"
 
 #include <optional>
 #include <string>
-
-// The host of an address ("games.example.com" of "https://user@games.example.com:8080/x"),
-// lower-cased; empty for an address without one.
-std::string AddressHost(const std::string &url);
 
 class TWin32PageDialogs {
 public:
@@ -36,8 +33,7 @@ private:
         bool Accepted = false;
         std::string Text;
     };
-    std::optional<TShown> Show(void *owner, TScriptDialogKind kind, const std::string &pageUrl,
-                               const std::string &message, const std::string *initial);
-    int FShown = 0;
-    bool FStopped = false;
+    TShown Show(void *owner, TScriptDialogKind kind, const std::string &pageUrl,
+                const std::string &message, const std::string *initial);
+    TDialogBudget FBudget;
 };

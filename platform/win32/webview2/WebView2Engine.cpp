@@ -1,11 +1,14 @@
 #include "platform/win32/webview2/WebView2Engine.h"
 
+#include "platform/BrowserKeys.h"
 #include "platform/Downloads.h"
 #include "platform/FormCapture.h"
 #include "platform/Forms.h"
 #include "platform/PageDialogs.h"
 #include "platform/WebRequest.h"
 #include "platform/Windows.h"
+#include "platform/web/DialogBudget.h"
+#include "platform/web/Site.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/webview2/WebView2Host.h"
 #include "platform/win32/webview2/WebView2Start.h"
@@ -22,8 +25,7 @@ namespace {
 
 // The runtime's values of the key messages and keys the engine looks at.
 constexpr unsigned kSysKeyDown = 0x0104;
-constexpr unsigned kBrowserBack = 0xA6;
-constexpr unsigned kBrowserForward = 0xA7;
+constexpr unsigned kBack = 0x08;
 
 // COREWEBVIEW2_WEB_ERROR_STATUS values.
 enum : int {
@@ -85,20 +87,6 @@ std::string FileNameOf(const std::string &path) {
 TPageDialogBox &DialogBox() {
     static TPageDialogBox box;
     return box;
-}
-
-// The host of an address, as the dialogs name the site: no scheme, user, port or path.
-std::string HostOf(const std::string &url) {
-    const auto scheme = url.find("://");
-    if (scheme == std::string::npos)
-        return {};
-    std::string rest = url.substr(scheme + 3);
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    if (const auto at = rest.rfind('@'); at != std::string::npos)
-        rest = rest.substr(at + 1);
-    if (!rest.empty() && rest.front() == '[')
-        return rest.substr(0, rest.find(']') + 1);
-    return rest.substr(0, rest.find(':'));
 }
 
 TScriptDialogKind DialogKindOf(int kind) {
@@ -459,9 +447,7 @@ private:
         }
         if (success || status == kStatusUnknown) {
             FCommitted = true;
-            // A page that stopped its dialogs gets them back once another page loads.
-            FDialogs = 0;
-            FNoMoreDialogs = false;
+            FDialogs.PageChanged();
             RaiseLoaded(url);
             return;
         }
@@ -482,19 +468,17 @@ private:
 
     void ScriptDialog(const TWebView2Dialog &dialog, TWebView2DialogAnswer &answer) override {
         const TScriptDialogKind kind = DialogKindOf(dialog.Kind);
-        if (FNoMoreDialogs) {
-            // Questions are answered "cancel", except that the player may always leave.
-            answer.Accepted =
-                kind == TScriptDialogKind::Alert || kind == TScriptDialogKind::BeforeUnload;
+        const TDialogTurn turn = FDialogs.Ask(kind);
+        if (!turn.Show) {
+            answer.Accepted = turn.Accepted;
             return;
         }
         TPageDialogQuestion question;
         question.Kind = kind;
         question.Text =
-            ScriptDialogText(kind, ProgramTextScript(), HostOf(dialog.Uri), dialog.Message);
+            ScriptDialogText(kind, ProgramTextScript(), WebHostOf(dialog.Uri), dialog.Message);
         question.DefaultText = dialog.DefaultText;
-        // A page's first dialog is rarely a nuisance; from its second on, it may be stopped.
-        question.OfferStop = ++FDialogs > 1;
+        question.OfferStop = turn.OfferStop;
         question.Owner = static_cast<HWND>(FHost.RootWindow());
         TPageDialogAnswer given;
         auto ask = [&] {
@@ -507,7 +491,7 @@ private:
             ask();
         answer.Accepted = given.Accepted;
         answer.Text = given.Text;
-        FNoMoreDialogs = question.OfferStop && given.StopMore;
+        FDialogs.Answered(turn, given.StopMore);
     }
 
     static TDownloadWords Words(const TDownloadText &t) {
@@ -530,7 +514,7 @@ private:
         const auto size =
             d.TotalBytes >= 0 ? std::optional<std::uint64_t>(d.TotalBytes) : std::nullopt;
         const TDownloadText question =
-            DownloadQuestion(ProgramTextScript(), name, size, HostOf(d.Uri));
+            DownloadQuestion(ProgramTextScript(), name, size, WebHostOf(d.Uri));
         bool agreed = false;
         Safely([&] { agreed = box->Ask(FHost.RootWindow(), Words(question)); });
         if (!agreed)
@@ -658,7 +642,21 @@ private:
         bool handled = false;
         if (Application)
             Application->SafeCall([&] { handled = Application->HookMessage(msg); });
-        return handled || IsHistoryKey(key.Message, key.VirtualKey);
+        return handled || WithholdsCommandOf(key);
+    }
+
+    // The view withholds a key's command only by keeping the key from the page as well, so
+    // Backspace, which is a command of the system control's alone (this runtime goes nowhere
+    // on it) and which a page's text fields need, stays the page's.
+    static bool WithholdsCommandOf(const TWebView2Key &key) {
+        if (key.Message != WM_KEYDOWN && key.Message != kSysKeyDown)
+            return false;
+        TEngineKey k;
+        k.VirtualKey = key.VirtualKey;
+        k.Ctrl = GetKeyState(VK_CONTROL) < 0;
+        k.Alt = key.Message == kSysKeyDown || GetKeyState(VK_MENU) < 0;
+        k.Shift = GetKeyState(VK_SHIFT) < 0;
+        return k.VirtualKey != kBack && IsEngineCommandKey(k);
     }
 
     TWebFrame FrameOf(bool top) const {
@@ -690,8 +688,7 @@ private:
         bool Stopped = false; // by the player
     };
     std::map<int, TDownloading> FDownloads;
-    int FDialogs = 0;            // the page's script dialogs so far
-    bool FNoMoreDialogs = false; // the player stopped them
+    TDialogBudget FDialogs;
     // Last: its view reports into the members above.
     TWebView2Host FHost;
 };
@@ -799,13 +796,6 @@ void SetWin32DownloadsFolder(std::function<std::string()> folder) {
 
 void SetWin32PageDialogBox(TPageDialogBox box) {
     DialogBox() = std::move(box);
-}
-
-bool IsHistoryKey(unsigned message, unsigned virtualKey) {
-    if (virtualKey == kBrowserBack || virtualKey == kBrowserForward)
-        return true;
-    return message == kSysKeyDown &&
-           (virtualKey == unsigned(VK_LEFT) || virtualKey == unsigned(VK_RIGHT));
 }
 
 std::unique_ptr<IWin32WebEngine> CreateWebView2Engine(void *parent, TWebView2Session &session,
