@@ -2,6 +2,7 @@
 // The page a browser control shows when its page's process has ended twice in a short time.
 
 #include "platform/CrashRecovery.h"
+#include "platform/Types.h"
 
 #include <string>
 #include <string_view>

@@ -67,7 +67,7 @@ private:
     void ProcessEnded() override;
     // A page that cannot be loaded is replaced by a page of our own: what happened, in the
     // player's language, and a button that tries the address again.
-    void LoadFailed(const std::string &url, TLoadFailure failure) override;
+    std::optional<std::string> LoadFailed(const std::string &url, TLoadFailure failure) override;
 
     IBrowserPeer *FBrowserPeer = nullptr; // owned as Peer()
     IWebEngine *FEngine = nullptr;

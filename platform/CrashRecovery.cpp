@@ -1,7 +1,7 @@
 #include "platform/CrashRecovery.h"
 
-TCrashAction TCrashRecovery::ProcessEnded(DWORD now) {
-    const bool repeated = FLastEnd && DWORD(now - *FLastEnd) < kRepeatWindowMs;
+TCrashAction TCrashRecovery::ProcessEnded(std::uint32_t now) {
+    const bool repeated = FLastEnd && std::uint32_t(now - *FLastEnd) < kRepeatWindowMs;
     FLastEnd = now;
     return repeated ? TCrashAction::ShowCrashPage : TCrashAction::Reload;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/TextScript.h"
 #include "platform/Types.h"
+#include "platform/web/NewWindow.h"
 
 #include <cstdint>
 #include <optional>
@@ -52,9 +53,6 @@ TDownloadText DownloadFinishedNotice(TChineseScript script, const std::string &f
                                      const std::string &folder);
 TDownloadText DownloadFailedNotice(TChineseScript script, const std::string &fileName);
 
-// A page's new window when the page asked for no size: the portal windows' size.
-inline constexpr int kPopupWidth = 1024;
-inline constexpr int kPopupHeight = 720;
 
 struct TPopupRequest {
     std::optional<int> Width, Height; // the content size the page asked for, if it did

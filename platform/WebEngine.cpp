@@ -29,3 +29,8 @@ const std::string &WebEngineInUse() {
 void SetWebEngineInUseListener(std::function<void()> listener) {
     Listener() = std::move(listener);
 }
+
+void RaiseLoadEnd(IWebEngineEvents &events, const TWebFrame &top, const std::string &url) {
+    events.DownloadComplete();
+    events.DocumentComplete(top, url);
+}

@@ -28,6 +28,7 @@
 #include "platform/gtk/Compat.h"
 #include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
+#include "platform/web/EngineAdapter.h"
 #include "platform/gtk/GtkPeer.h"
 #include "platform/gtk/WebKitDialogs.h"
 #include "platform/gtk/WebKitEngine.h"
@@ -91,7 +92,9 @@ std::optional<TLoadFailure> FailureOf(const GError *error) {
 
 namespace {
 
-class TBrowserPeer final : public TGtkPeerOf<IBrowserPeer>, public IWebEngine {
+class TBrowserPeer final : public TGtkPeerOf<IBrowserPeer>,
+                           public IWebEngine,
+                           private TWebEngineAdapter {
 public:
     explicit TBrowserPeer(TWinControl *control, GtkWidget *box, GtkWidget *view)
         : TGtkPeerOf(control, box, nullptr), FView(WEBKIT_WEB_VIEW(view)) {
@@ -203,10 +206,6 @@ public:
         FPendingForm.Clear();
         FReplaying = false;
         webkit_web_view_load_html(FView, html.c_str(), "about:blank");
-    }
-    void ShowLoadError(const std::string &url, const std::string &html) override {
-        FShowedLoadError = true;
-        webkit_web_view_load_alternate_html(FView, html.c_str(), url.c_str(), nullptr);
     }
     // Each view has settings of its own (see NewView), so this changes only this page.
     void SetKeepsPaceHidden(bool keep) override {
@@ -344,27 +343,26 @@ private:
         if (self->FReplaying || !self->FEvents)
             return;
         std::string url = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
-        Application->SafeCall([&] {
-            if (e == WEBKIT_LOAD_COMMITTED) {
-                self->FEvents->NavigateComplete({self, true, {}}, url);
-            } else if (e == WEBKIT_LOAD_FINISHED) {
-                self->FEvents->DownloadComplete();
-                self->FEvents->DocumentComplete({self, true, {}}, url);
-            }
-        });
+        if (e == WEBKIT_LOAD_COMMITTED)
+            self->RaiseCommitted(url);
+        else if (e == WEBKIT_LOAD_FINISHED)
+            self->RaiseFinished(url);
     }
 
     // load-failed is raised for the view's top page only: a picture, a script or a frame
-    // that fails inside a page shows no error page.
-    static gboolean OnLoadFailed(WebKitWebView *, WebKitLoadEvent, const char *uri, GError *error,
-                                 TBrowserPeer *self) {
+    // that fails inside a page shows no error page. The program's page for the failure stands
+    // under the failing address, as the engine's own error page would.
+    static gboolean OnLoadFailed(WebKitWebView *view, WebKitLoadEvent, const char *uri,
+                                 GError *error, TBrowserPeer *self) {
         const std::optional<TLoadFailure> failure = FailureOf(error);
-        if (!failure || !self->FEvents)
+        if (!failure)
             return FALSE;
-        self->FShowedLoadError = false;
         const std::string url = uri ? uri : "";
-        Application->SafeCall([&] { self->FEvents->LoadFailed(url, *failure); });
-        return std::exchange(self->FShowedLoadError, false) ? TRUE : FALSE;
+        const std::optional<std::string> page = self->RaiseLoadFailed(url, *failure);
+        if (!page)
+            return FALSE;
+        webkit_web_view_load_alternate_html(view, page->c_str(), url.c_str(), nullptr);
+        return TRUE;
     }
 
     // A load is watched from its start until the server's answer commits it.
@@ -404,8 +402,7 @@ private:
         self->FCommitted = false;
         self->FReplaying = false;
         self->FQueue.Clear();
-        if (self->FEvents)
-            Application->SafeCall([&] { self->FEvents->ProcessEnded(); });
+        self->Raise([&] { self->FEvents->ProcessEnded(); });
     }
 
     // The engine says the page stopped answering (it checks a few seconds after sending it
@@ -468,20 +465,16 @@ private:
     }
 
     static void OnTitle(WebKitWebView *view, GParamSpec *, TBrowserPeer *self) {
-        if (!self->FEvents)
-            return;
         const char *t = webkit_web_view_get_title(view);
         std::string title = t ? t : "";
-        Application->SafeCall([&] { self->FEvents->TitleChange(title); });
+        self->Raise([&] { self->FEvents->TitleChange(title); });
     }
 
     WebKitWebView *FView;
-    IWebEngineEvents *FEvents = nullptr;
     TPendingForm FPendingForm;
     bool FCommitted = false;
     bool FReplaying = false;
     bool FPageVisible = true;
-    bool FShowedLoadError = false; // the control showed a page of its own for a failed load
     bool FEarlyBlank = false; // the blank page the first view starts on, until the next request
     TPageQueue FQueue;
     guint FNoAnswerTimer = 0;

@@ -36,7 +36,8 @@ public:
     std::vector<std::string> Reports;
     std::string CancelMarker = "/never";
     std::function<void(TWebRequest &, bool &)> OnBefore;
-    std::function<void(const std::string &)> OnFailure;
+    // The page the program shows for a failure, if any.
+    std::function<std::optional<std::string>(const std::string &)> OnFailure;
 
     void BeforeNavigate(const TWebFrame &frame, TWebRequest &request, bool &cancel) override {
         Navigations.push_back({frame, request});
@@ -52,10 +53,9 @@ public:
     }
     void DownloadComplete() override { Reports.push_back("download"); }
     void TitleChange(const std::string &title) override { Reports.push_back("title " + title); }
-    void LoadFailed(const std::string &url, TLoadFailure failure) override {
+    std::optional<std::string> LoadFailed(const std::string &url, TLoadFailure failure) override {
         Failures.emplace_back(url, failure);
-        if (OnFailure)
-            OnFailure(url);
+        return OnFailure ? OnFailure(url) : std::nullopt;
     }
 
     const TSeen *Find(const std::string &url) const {
@@ -274,8 +274,8 @@ TEST_F(Win32WebEngineTest, TitleReachesTheProgramAndThePageCannotCloseTheProgram
 
 TEST_F(Win32WebEngineTest, ErrorPageReplacesTheControlsOwnAndIsToldUnderTheFailedAddress) {
     const std::string failed = "http://127.0.0.1:1/game";
-    Events.OnFailure = [&](const std::string &url) {
-        Engine->ShowLoadError(url, "<html><head><title>无法打开页面</title></head></html>");
+    Events.OnFailure = [](const std::string &) -> std::optional<std::string> {
+        return "<html><head><title>无法打开页面</title></head></html>";
     };
     IWebBrowserHostEvents &control = Engine->ControlEvents();
     bool cancel = false;

@@ -8,6 +8,7 @@
 #include "platform/WebRequest.h"
 #include "platform/Windows.h"
 #include "platform/web/DialogBudget.h"
+#include "platform/web/EngineAdapter.h"
 #include "platform/web/Site.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/webview2/WebView2Host.h"
@@ -241,7 +242,9 @@ std::vector<std::pair<std::string, std::string>> StringFields(const std::string 
     return fields;
 }
 
-class TWebView2Engine final : public IWin32WebEngine, private IWebView2HostEvents {
+class TWebView2Engine final : public IWin32WebEngine,
+                              private IWebView2HostEvents,
+                              private TWebEngineAdapter {
 public:
     using TUnavailable = std::function<void()>;
 
@@ -320,12 +323,6 @@ public:
         FInternal = TInternal::Html;
         FHost.NavigateToString(html);
     }
-    void ShowLoadError(const std::string &url, const std::string &html) override {
-        FInternal = TInternal::ErrorPage;
-        FErrorUrl = url;
-        FShowedLoadError = true;
-        FHost.NavigateToString(html);
-    }
     // The runtime slows a view down when it is told the view is hidden; the host tells it so
     // when the window goes, unless the view is to keep its pace. Kept here too for an engine
     // that takes over.
@@ -347,17 +344,15 @@ private:
     enum class TInternal {
         None,
         Html,      // LoadHtml: reported as about:blank, as the other engines report it
-        ErrorPage, // ShowLoadError: reported under the failing address
+        ErrorPage, // the page LoadFailed returned: reported under the failing address
         Replay,    // the page that submits a replayed form: not reported itself
     };
 
-    template <class F> void Raise(F &&f) {
-        if (!FEvents)
-            return;
-        if (Application)
-            Application->SafeCall(std::forward<F>(f));
-        else
-            f();
+    // The program's page for a top page that failed, under the failing address.
+    void ShowErrorPage(const std::string &url, const std::string &html) {
+        FInternal = TInternal::ErrorPage;
+        FErrorUrl = url;
+        FHost.NavigateToString(html);
     }
 
     // IWebView2HostEvents
@@ -456,11 +451,11 @@ private:
             return;
         }
         const std::optional<TLoadFailure> failure = FailureOf(status);
-        FShowedLoadError = false;
-        if (failure)
-            Raise([&] { FEvents->LoadFailed(url, *failure); });
-        if (std::exchange(FShowedLoadError, false))
+        if (const std::optional<std::string> page =
+                failure ? RaiseLoadFailed(url, *failure) : std::nullopt) {
+            ShowErrorPage(url, *page);
             return; // the program's page reports itself once it has loaded
+        }
         // The runtime's own error page stands under the failing address.
         FCommitted = true;
         RaiseLoaded(url);
@@ -498,6 +493,8 @@ private:
         return TDownloadWords{t.Title, t.Text, t.Accept, t.Cancel};
     }
     static const void *Key(int id) { return reinterpret_cast<const void *>(std::intptr_t(id)); }
+    // What the player is asked or shown for a download: a handler's exception must not
+    // unwind through the runtime's call.
     template <class F> static void Safely(F &&f) {
         if (Application)
             Application->SafeCall(std::forward<F>(f));
@@ -579,13 +576,6 @@ private:
         });
     }
 
-    void RaiseLoaded(const std::string &url) {
-        Raise([&] {
-            FEvents->NavigateComplete(FrameOf(true), url);
-            FEvents->DownloadComplete();
-            FEvents->DocumentComplete(FrameOf(true), url);
-        });
-    }
 
     void TitleChanged(const std::string &title) override {
         Raise([&] { FEvents->TitleChange(title); });
@@ -659,12 +649,9 @@ private:
         return k.VirtualKey != kBack && IsEngineCommandKey(k);
     }
 
-    TWebFrame FrameOf(bool top) const {
-        return top ? TWebFrame{this, true, {}} : TWebFrame{nullptr, false, {}};
-    }
+    TWebFrame FrameOf(bool top) const { return top ? TopFrame() : SubFrame(nullptr, {}); }
 
     TUnavailable FUnavailable;
-    IWebEngineEvents *FEvents = nullptr;
     std::vector<TAsk> FBacklog;
     TPendingForm FPendingForm;
     std::vector<unsigned long long> FCancelled;
@@ -679,7 +666,6 @@ private:
     bool FLoading = false;
     bool FCommitted = false;
     bool FPageVisible = true;
-    bool FShowedLoadError = false;
     bool FKeepsPaceHidden = false;
     // Downloads under way, by id.
     struct TDownloading {
@@ -724,9 +710,6 @@ public:
     bool PageVisible() const override { return FEngine->PageVisible(); }
     IOleInPlaceActiveObject *ActiveObject() override { return FEngine->ActiveObject(); }
     void LoadHtml(const std::string &html) override { FEngine->LoadHtml(html); }
-    void ShowLoadError(const std::string &url, const std::string &html) override {
-        FEngine->ShowLoadError(url, html);
-    }
     void SetKeepsPaceHidden(bool keep) override { FEngine->SetKeepsPaceHidden(keep); }
     void SetBounds(int left, int top, int width, int height) override {
         FBounds = {{left, top, width, height}};

@@ -1,5 +1,7 @@
 #include "platform/win32/webview2/WebView2Host.h"
 
+#include "platform/CrashRecovery.h"
+#include "platform/web/NewWindow.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/webview2/ComHandler.h"
 
@@ -199,7 +201,7 @@ public:
             request.Width = int(width);
             request.Height = int(height);
         }
-        TWebView2Bounds bounds{CW_USEDEFAULT, CW_USEDEFAULT, 1024, 720, false};
+        TWebView2Bounds bounds{CW_USEDEFAULT, CW_USEDEFAULT, kPopupWidth, kPopupHeight, false};
         if (session.PlaceNewWindow)
             bounds = session.PlaceNewWindow(request);
         auto *popup = new TWebView2Popup(session);
@@ -314,9 +316,8 @@ private:
                 })
                 .Get(),
             &token);
-        // A page whose process ended is loaded again once; another end within half a minute
-        // leaves the window empty for the player to close, so a page that always crashes does
-        // not loop.
+        // A page whose process ended comes back by the program's views' rule; where that rule
+        // would show a page of our own, the window is left empty for the player to close.
         FView->add_ProcessFailed(
             MakeHandler<ICoreWebView2ProcessFailedEventHandler>(
                 [this, alive = FAlive.Watch()](ICoreWebView2 *view,
@@ -329,13 +330,8 @@ private:
                         PostMessageW(FWindow, WM_CLOSE, 0, 0);
                         return S_OK;
                     }
-                    const DWORD now = GetTickCount();
-                    if (FLastCrash && now - *FLastCrash < 30000) {
-                        FLastCrash = now;
-                        return S_OK;
-                    }
-                    FLastCrash = now;
-                    view->Reload();
+                    if (FRecovery.ProcessEnded(GetTickCount()) == TCrashAction::Reload)
+                        view->Reload();
                     return S_OK;
                 })
                 .Get(),
@@ -386,7 +382,7 @@ private:
     HWND FWindow = nullptr;
     TComPtr<ICoreWebView2Controller> FController;
     TComPtr<ICoreWebView2> FView;
-    std::optional<DWORD> FLastCrash;
+    TCrashRecovery FRecovery;
     TAliveFlag FAlive;
 };
 
