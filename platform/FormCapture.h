@@ -13,16 +13,25 @@
 #include <string_view>
 
 // The frame script, embedded from platform/FrameScript.js when the program is built: the text
-// an engine injects into every frame at document start (its data() ends in a NUL). It posts
-// each report as one JSON string to the page's message handler named kFrameScriptChannel,
+// an engine injects into every frame at document start, in a script world of the program's
+// own where the engine has one (its data() ends in a NUL). It posts each report as one JSON
+// string to the message handler named kFrameScriptChannel,
 // window.webkit.messageHandlers.<channel>.postMessage; an engine without that object defines
-// it over its own channel before this script runs. The reports:
-//   {kind: 'form', action, method, enctype, body}  a form is being submitted (method in
-//                                                  capitals; body urlencoded or text/plain)
-//   {kind: 'nav', url}, {kind: 'doc', url}         a frame (not the top page) has committed,
-//                                                  or finished loading, that address
-// Windows that a page opens run the script too and report nothing.
+// it over its own channel before this script runs. The reports, each stamped with the frame
+// it comes from (frame, top, origin), are read by platform/web/FrameReport.h:
+//   {kind: 'frame', url}                    a document began in the frame
+//   {kind: 'intent', url}                   a link in the frame is being followed
+//   {kind: 'form', url, method, enctype, body}  a form in the frame is being submitted
+//                                           (method in capitals; body urlencoded or
+//                                           text/plain)
+//   {kind: 'nav', url}, {kind: 'doc', url}  a frame (not the top page) has committed, or
+//                                           finished loading, that address
 std::string_view FrameScript();
+// The script of the page's own world, for the top frame of the program's views: a finished
+// blank page takes text written into it at the end of its body (platform/BlankPageScript.js).
+std::string_view BlankPageScript();
+// The name of the program's script world, where the engine has such worlds.
+inline constexpr const char *kFrameScriptWorld = "tarvessa";
 inline constexpr const char *kFrameScriptChannel = "tarvessa";
 
 // What the frame script reported of a form being submitted.

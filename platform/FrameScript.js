@@ -1,57 +1,70 @@
-// Runs in every frame at document start: reports form submissions and the frames' own loads.
+// Runs in every frame at document start, in a script world of the program's own: the page's
+// scripts share the frame's document with it but none of its variables, so they can neither
+// reach its message channel nor change what it reads of the frame (its place and origin come
+// from the frame's own window and location, which a page cannot redefine). Every report is
+// stamped with the frame it comes from. It reports the frame itself, a link being followed,
+// a form being submitted (with its body, which the engine's navigation policy does not show),
+// and a frame's own loads.
 (function () {
-  if (window.__tarvessaHooked) return;
-  window.__tarvessaHooked = true;
-  // Windows that a page opens share this script and its message channel with the window
-  // that opened them; what happens in them is theirs, so they report nothing.
-  try { if (window.top.opener) return; } catch (e) {}
-  function post(o) {
-    try { window.webkit.messageHandlers.tarvessa.postMessage(JSON.stringify(o)); } catch (e) {}
+  'use strict';
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var channel = handlers && handlers.tarvessa;
+  if (!channel) return;
+  var stamp = {
+    frame: Date.now().toString(36) + '.' + Math.random().toString(36).slice(2),
+    top: window === window.top,
+    origin: String(location.origin)
+  };
+  function post(kind, url, extra) {
+    var o = {kind: kind, frame: stamp.frame, top: stamp.top, origin: stamp.origin,
+             url: String(url)};
+    if (extra) for (var k in extra) o[k] = extra[k];
+    try { channel.postMessage(JSON.stringify(o)); } catch (e) {}
   }
-  function attr(el, name) { return el && el.getAttribute ? el.getAttribute(name) : null; }
-  function capture(form, submitter) {
+  post('frame', location.href);
+
+  // Capture phase at the window, which no page handler can keep from running: a link
+  // activated by a click or a key, or by a script's click(), in this frame.
+  window.addEventListener('click', function (e) {
+    for (var el = e.target; el; el = el.parentNode) {
+      if (el.localName === 'a' || el.localName === 'area') {
+        var href = el.href;
+        if (href && typeof href === 'object') href = href.baseVal; // an SVG link
+        if (href) post('intent', href);
+        return;
+      }
+    }
+  }, true);
+
+  // A submission builds its entry list after its submit event went through, and that fires
+  // formdata at the form, for a submit button, requestSubmit() and submit() alike. The submit
+  // event, just before, names the button that submitted.
+  var submitter = null;
+  window.addEventListener('submit', function (e) { submitter = e.submitter || null; }, true);
+  window.addEventListener('formdata', function (e) {
+    var form = e.target, by = submitter && submitter.form === form ? submitter : null;
+    submitter = null;
     try {
-      var enc = (attr(submitter, 'formenctype') || attr(form, 'enctype') ||
-                 'application/x-www-form-urlencoded').toLowerCase();
-      var method = (attr(submitter, 'formmethod') || attr(form, 'method') || 'get').toUpperCase();
-      var action = attr(submitter, 'formaction') || attr(form, 'action') || location.href;
-      var data = submitter ? new FormData(form, submitter) : new FormData(form);
+      var has = function (name) { return by && by.hasAttribute(name); };
+      var method = (has('formmethod') ? by.formMethod : form.method).toUpperCase();
+      if (method === 'DIALOG') return;
+      var enc = has('formenctype') ? by.formEnctype : form.enctype;
+      var action = has('formaction') ? by.formAction : form.action;
       var body = '';
       if (enc === 'text/plain') {
-        data.forEach(function (v, k) { body += k + '=' + v + '\r\n'; });
+        e.formData.forEach(function (v, k) { body += k + '=' + v + '\r\n'; });
       } else {
         enc = 'application/x-www-form-urlencoded';
         var p = new URLSearchParams();
-        data.forEach(function (v, k) { p.append(k, typeof v === 'string' ? v : v.name); });
+        e.formData.forEach(function (v, k) { p.append(k, typeof v === 'string' ? v : v.name); });
         body = p.toString();
       }
-      post({kind: 'form', action: action, method: method, enctype: enc, body: body});
-    } catch (e) {}
-  }
-  // Bubble phase at the window: the page's own handlers have had their say by then.
-  window.addEventListener('submit', function (e) {
-    if (!e.defaultPrevented) capture(e.target, e.submitter);
-  }, false);
-  var submit = HTMLFormElement.prototype.submit;
-  HTMLFormElement.prototype.submit = function () {
-    capture(this, null);
-    return submit.apply(this, arguments);
-  };
-  // Writing into a finished document reopens it, and reopening stops any navigation in
-  // flight: the page queued right behind a blank page would never arrive. A finished blank
-  // page therefore takes written text at the end of its body.
-  if (location.href === 'about:blank') {
-    var write = document.write;
-    document.write = function (html) {
-      if (document.readyState === 'complete' && document.body) {
-        document.body.insertAdjacentHTML('beforeend', String(html));
-        return;
-      }
-      return write.apply(document, arguments);
-    };
-  }
-  if (window !== window.top) {
-    post({kind: 'nav', url: location.href});
-    window.addEventListener('load', function () { post({kind: 'doc', url: location.href}); });
+      post('form', action, {method: method, enctype: enc, body: body});
+    } catch (err) {}
+  }, true);
+
+  if (!stamp.top) {
+    post('nav', location.href);
+    window.addEventListener('load', function () { post('doc', location.href); });
   }
 })();

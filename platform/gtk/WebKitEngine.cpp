@@ -35,6 +35,7 @@
 #include "platform/gtk/WebKitFirstPage.h"
 #include "platform/gtk/WebKitPopup.h"
 #include "platform/gtk/WebKitProfile.h"
+#include "platform/web/FrameReport.h"
 
 #include <chrono>
 #include <initializer_list>
@@ -155,7 +156,7 @@ public:
         }
         // Anything else goes at once, and a blank page still waiting is no longer wanted.
         WebKitStopWaitingForFirstPage(this);
-        FPendingForm.Clear();
+        FFrames.ForgetForm();
         if (CarriesBody(r)) {
             FReplaying = true;
             webkit_web_view_load_html(FView, FormReplayPage(r).c_str(), "about:blank");
@@ -203,7 +204,7 @@ public:
     void LoadHtml(const std::string &html) override {
         FEarlyBlank = false;
         FQueue.Asked();
-        FPendingForm.Clear();
+        FFrames.ForgetForm();
         FReplaying = false;
         webkit_web_view_load_html(FView, html.c_str(), "about:blank");
     }
@@ -223,7 +224,7 @@ private:
     // The blank page this view asked for behind the first page's gate.
     static void LoadBlankAfterGate(void *waiter) {
         auto *self = static_cast<TBrowserPeer *>(waiter);
-        self->FPendingForm.Clear();
+        self->FFrames.ForgetForm();
         self->FReplaying = false;
         webkit_web_view_load_uri(self->FView, "about:blank");
     }
@@ -265,14 +266,19 @@ private:
         r.Method = method ? method : "GET";
         r.Headers = HeadersOf(req);
         WebKitNavigationType nav = webkit_navigation_action_get_navigation_type(a);
-        self->FPendingForm.TakeInto(r,
-                                    nav == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
-                                        nav == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED,
-                                    std::chrono::steady_clock::now());
+        // The engine does not say which frame asked for the navigation: the frame script's
+        // reports do, and the form a frame reported dresses only that frame's navigation.
+        TWebFrame source = self->FFrames.Navigation(
+            r, self->LocationURL(),
+            nav == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+                nav == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED,
+            std::chrono::steady_clock::now(), WebKitOtherSitesWindowOpen(self->FView));
+        if (source.IsTop)
+            source.Id = self;
         bool cancel = false;
         if (self->FEvents) {
             g_object_ref(d);
-            Application->SafeCall([&] { self->FEvents->BeforeNavigate({self, true, {}}, r, cancel); });
+            Application->SafeCall([&] { self->FEvents->BeforeNavigate(source, r, cancel); });
             if (cancel) {
                 webkit_policy_decision_ignore(d);
                 self->FQueue.Refused();
@@ -285,46 +291,33 @@ private:
         return FALSE;
     }
 
+    // Only the frame script posts here: its channel lives in the program's own script world.
+    // What it says is still taken as a page's words (a page can make it report by clicking
+    // and submitting in its own frame), so it is bounded and parsed strictly.
     static void OnScriptMessage(WebKitUserContentManager *, gpointer result, TBrowserPeer *self) {
         JSCValue *value = CompatScriptMessageValue(result);
-        if (!jsc_value_is_string(value))
+        const auto now = std::chrono::steady_clock::now();
+        if (!jsc_value_is_string(value) || !self->FReportBudget.Take(now))
             return;
         gchar *text = jsc_value_to_string(value);
-        JSCContext *ctx = jsc_value_get_context(value);
-        JSCValue *obj = jsc_value_new_from_json(ctx, text);
+        std::optional<TFrameReport> report = ParseFrameReport(text ? text : "");
         g_free(text);
-        if (!obj || !jsc_value_is_object(obj)) {
-            if (obj)
-                g_object_unref(obj);
+        if (!report)
+            return;
+        using TKind = TFrameReport::TKind;
+        if (report->Kind == TKind::Nav || report->Kind == TKind::Doc) {
+            if (report->Top || !self->FEvents)
+                return; // the top page's loads are the engine's own to report
+            const TWebFrame frame{nullptr, false, report->Origin};
+            Application->SafeCall([&] {
+                if (report->Kind == TKind::Nav)
+                    self->FEvents->NavigateComplete(frame, report->Url);
+                else
+                    self->FEvents->DocumentComplete(frame, report->Url);
+            });
             return;
         }
-        auto field = [&](const char *name) {
-            JSCValue *v = jsc_value_object_get_property(obj, name);
-            std::string s;
-            if (v && jsc_value_is_string(v)) {
-                gchar *t = jsc_value_to_string(v);
-                s = t;
-                g_free(t);
-            }
-            if (v)
-                g_object_unref(v);
-            return s;
-        };
-        std::string kind = field("kind");
-        if (kind == "form") {
-            self->FPendingForm.Reported(
-                {field("action"), field("method"), field("enctype"), field("body")},
-                std::chrono::steady_clock::now());
-        } else if ((kind == "nav" || kind == "doc") && self->FEvents) {
-            std::string url = field("url");
-            Application->SafeCall([&] {
-                if (kind == "nav")
-                    self->FEvents->NavigateComplete({nullptr, false, {}}, url);
-                else
-                    self->FEvents->DocumentComplete({nullptr, false, {}}, url);
-            });
-        }
-        g_object_unref(obj);
+        self->FFrames.Reported(*report, now);
     }
 
     static void OnLoadChanged(WebKitWebView *view, WebKitLoadEvent e, TBrowserPeer *self) {
@@ -333,8 +326,10 @@ private:
             WebKitOpenFirstPageGate();
         // A failed load needs nothing here: the error page commits under the failing address
         // next and raises the completion events.
-        if (e == WEBKIT_LOAD_COMMITTED)
+        if (e == WEBKIT_LOAD_COMMITTED) {
             self->FCommitted = true;
+            self->FFrames.TopCommitted();
+        }
         if (e == WEBKIT_LOAD_STARTED)
             self->FQueue.Started();
         else if (e == WEBKIT_LOAD_FINISHED)
@@ -471,7 +466,8 @@ private:
     }
 
     WebKitWebView *FView;
-    TPendingForm FPendingForm;
+    TFrameTracker FFrames;
+    TReportBudget FReportBudget;
     bool FCommitted = false;
     bool FReplaying = false;
     bool FPageVisible = true;
@@ -499,16 +495,23 @@ GtkWidget *WithSettings(GtkWidget *view) {
 static_assert(std::string_view(kFrameScriptChannel) == "tarvessa",
               "the script-message signal connected in TBrowserPeer names the channel");
 
-// The frame script and the message channel go in before the view's first load: the first
-// document of the view must already have the script.
+// The frame script and its message channel go in before the view's first load (the first
+// document of the view must already have the script), in the program's own script world, out
+// of the pages' reach. The page's own world gets only the blank page's writing rule.
 GtkWidget *WithContent(GtkWidget *view) {
     WebKitUserContentManager *ucm = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
-    webkit_user_content_manager_register_script_message_handler(ucm, kFrameScriptChannel);
-    WebKitUserScript *script =
-        webkit_user_script_new(FrameScript().data(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_register_script_message_handler_in_world(ucm, kFrameScriptChannel,
+                                                                         kFrameScriptWorld);
+    WebKitUserScript *script = webkit_user_script_new_for_world(
+        FrameScript().data(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kFrameScriptWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(ucm, script);
     webkit_user_script_unref(script);
+    WebKitUserScript *blank =
+        webkit_user_script_new(BlankPageScript().data(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(ucm, blank);
+    webkit_user_script_unref(blank);
     return view;
 }
 

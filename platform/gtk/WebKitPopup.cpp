@@ -6,6 +6,8 @@
 #include "platform/Windows.h"
 #include "platform/gtk/WebKitDialogs.h"
 #include "platform/gtk/WebKitProfile.h"
+#include "platform/web/FramePolicy.h"
+#include "platform/web/Site.h"
 
 namespace {
 
@@ -15,10 +17,19 @@ class TPopupWindow {
     static constexpr const char *kFromLink = "tarvessa-from-link";
     static constexpr const char *kOpenerWidth = "tarvessa-opener-width";
     static constexpr const char *kOpenerHeight = "tarvessa-opener-height";
+    static constexpr const char *kRoot = "tarvessa-root-view";
+    static constexpr const char *kForeign = "tarvessa-shows-another-site";
 
 public:
     static GtkWidget *Create(WebKitWebView *related, WebKitNavigationAction *action) {
-        GtkWidget *view = webkit_web_view_new_with_related_view(related);
+        // The opener's process, cookies and settings, but a content manager of its own: a
+        // page's window gets neither the program's frame script nor its message channel,
+        // which would let the page in it speak for the login page.
+        WebKitUserContentManager *ucm = webkit_user_content_manager_new();
+        GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                  "user-content-manager", ucm, "settings",
+                                                  webkit_web_view_get_settings(related), nullptr));
+        g_object_unref(ucm);
         // A link with a target asks for no size, whatever the engine's window properties hold.
         if (action && webkit_navigation_action_get_navigation_type(action) ==
                           WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
@@ -32,7 +43,12 @@ public:
             g_object_set_data(G_OBJECT(view), kOpenerWidth, GINT_TO_POINTER(w));
             g_object_set_data(G_OBJECT(view), kOpenerHeight, GINT_TO_POINTER(h));
         }
+        // Which of the program's views the window goes back to, through any windows between.
+        gpointer root = g_object_get_data(G_OBJECT(related), kRoot);
+        g_object_set_data(G_OBJECT(view), kRoot, root ? root : related);
         WebKitAttachPageDialogs(WEBKIT_WEB_VIEW(view));
+        g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
+        g_signal_connect(view, "destroy", G_CALLBACK(OnDestroy), nullptr);
         g_signal_connect(view, "ready-to-show", G_CALLBACK(OnReady), nullptr);
         g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), nullptr);
@@ -45,7 +61,34 @@ public:
         return Create(view, action);
     }
 
+    // How many windows that pages of the view opened show another site's page now.
+    static constexpr const char *kForeignCount = "tarvessa-windows-of-other-sites";
+    static int ForeignWindows(WebKitWebView *root) {
+        return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(root), kForeignCount));
+    }
+
 private:
+    static void SetForeign(WebKitWebView *view, bool foreign) {
+        if (foreign == bool(g_object_get_data(G_OBJECT(view), kForeign)))
+            return;
+        g_object_set_data(G_OBJECT(view), kForeign, GINT_TO_POINTER(foreign ? 1 : 0));
+        auto *root = static_cast<WebKitWebView *>(g_object_get_data(G_OBJECT(view), kRoot));
+        if (root)
+            g_object_set_data(G_OBJECT(root), kForeignCount,
+                              GINT_TO_POINTER(ForeignWindows(root) + (foreign ? 1 : -1)));
+    }
+    // A window showing another site's page could navigate the login page behind the frame
+    // script's back (a window may change its opener's address); the login page's own view
+    // keeps count, and forgets the window when it closes.
+    static void OnLoadChanged(WebKitWebView *view, WebKitLoadEvent e, gpointer) {
+        if (e != WEBKIT_LOAD_COMMITTED)
+            return;
+        auto *root = static_cast<WebKitWebView *>(g_object_get_data(G_OBJECT(view), kRoot));
+        const char *here = webkit_web_view_get_uri(view);
+        const char *login = root ? webkit_web_view_get_uri(root) : nullptr;
+        SetForeign(view, !SameSite(here ? here : "", login ? login : ""));
+    }
+    static void OnDestroy(GtkWidget *view, gpointer) { SetForeign(WEBKIT_WEB_VIEW(view), false); }
     static void OnReady(WebKitWebView *view, gpointer) {
         GtkWidget *win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         WebKitWindowProperties *p = webkit_web_view_get_window_properties(view);
@@ -119,6 +162,10 @@ private:
 
 } // namespace
 
+bool WebKitOtherSitesWindowOpen(WebKitWebView *view) {
+    return TPopupWindow::ForeignWindows(view) > 0;
+}
+
 void WebKitOpenNewWindowsAsPopups(WebKitWebView *view) {
     g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
 }
@@ -126,7 +173,8 @@ void WebKitOpenNewWindowsAsPopups(WebKitWebView *view) {
 bool WebKitHandOverForeignScheme(const char *uri, WebKitPolicyDecision *d) {
     if (!uri || IsWebScheme(uri))
         return false;
-    LaunchDefaultForUri(uri);
+    if (!IsOwnProtocol(uri))
+        LaunchDefaultForUri(uri);
     webkit_policy_decision_ignore(d);
     return true;
 }

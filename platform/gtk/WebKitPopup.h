@@ -19,7 +19,12 @@
 // Opens the windows the view's pages ask for as pop-up windows. Call it once per view.
 void WebKitOpenNewWindowsAsPopups(WebKitWebView *view);
 
+// Whether a window that the view's pages opened (or windows those opened) shows a page of
+// another site than the view's own now.
+bool WebKitOtherSitesWindowOpen(WebKitWebView *view);
+
 // An address in another program's protocol goes to the desktop's handler for it, as a browser
-// would hand it over, and the engine never loads it: the decision is ignored. Returns false,
+// would hand it over, and the engine never loads it: the decision is ignored. An address in
+// the program's own protocol goes nowhere: only the login page may use it. Returns false,
 // deciding nothing, for an address the engine loads itself (see IsWebScheme).
 bool WebKitHandOverForeignScheme(const char *uri, WebKitPolicyDecision *decision);

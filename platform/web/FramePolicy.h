@@ -12,3 +12,8 @@
 // Whether a navigation or report from `frame` may steer the program, while the view's top
 // page is `topUrl`. A frame whose origin the engine could not tell may not.
 bool MaySteer(const TWebFrame &frame, std::string_view topUrl);
+
+// An address in the program's own protocol (client://, in any case), which only the login
+// page's hand-off understands. No other program on the desktop is handed one: a page's window
+// or a page's new-window link that asks for it goes nowhere.
+bool IsOwnProtocol(std::string_view url);
