@@ -7,8 +7,8 @@
 // and a frame's own loads.
 (function () {
   'use strict';
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers.tarvessa;
+  var channel;
+  try { channel = window.webkit.messageHandlers.tarvessa; } catch (e) {}
   if (!channel) return;
   var stamp = {
     frame: Date.now().toString(36) + '.' + Math.random().toString(36).slice(2),
@@ -59,7 +59,10 @@
         e.formData.forEach(function (v, k) { p.append(k, typeof v === 'string' ? v : v.name); });
         body = p.toString();
       }
-      post('form', action, {method: method, enctype: enc, body: body});
+      // A body larger than any login form is not carried: the program would drop the report,
+      // and the link to the frame that submitted must still be made.
+      if (body.length > 1048576) post('intent', action);
+      else post('form', action, {method: method, enctype: enc, body: body});
     } catch (err) {}
   }, true);
 

@@ -158,8 +158,9 @@ TEST(FormCapture, TheFrameScriptIsEmbeddedWholeAndPostsOnItsChannel) {
     ASSERT_FALSE(script.empty());
     EXPECT_EQ(script.data()[script.size()], '\0');
     EXPECT_TRUE(script.ends_with("})();\n"));
-    EXPECT_NE(script.find(std::string("window.webkit.messageHandlers.") + kFrameScriptChannel +
-                          ".postMessage"),
+    // It takes its channel once, at document start, and posts every report through it.
+    EXPECT_NE(script.find(std::string("window.webkit.messageHandlers.") + kFrameScriptChannel),
               std::string_view::npos);
-    EXPECT_NE(script.find("kind: 'form'"), std::string_view::npos);
+    EXPECT_NE(script.find("channel.postMessage"), std::string_view::npos);
+    EXPECT_NE(script.find("post('form'"), std::string_view::npos);
 }
