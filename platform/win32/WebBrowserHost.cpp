@@ -550,7 +550,7 @@ public:
         case DISPID_BEFORENAVIGATE2:
             if (count >= 7) {
                 TBrowserNavigation navigation;
-                navigation.TopLevel = IsTop(&arg[6]);
+                NameFrame(&arg[6], navigation);
                 navigation.Url = VariantText(&arg[5]);
                 navigation.Flags = VariantLong(&arg[4]);
                 navigation.TargetFrame = VariantText(&arg[3]);
@@ -659,6 +659,28 @@ private:
         if (!v || V_VT(v) != VT_DISPATCH)
             return true;
         return IsSameObject(V_DISPATCH(v), Browser);
+    }
+
+    // Who navigates, as the control says: the top browser, or a frame that is another browser
+    // object, whose document's address the control itself reports. Nothing here comes from
+    // the page.
+    void NameFrame(const VARIANT *v, TBrowserNavigation &navigation) {
+        v = Deref(v);
+        IDispatch *frame = v && V_VT(v) == VT_DISPATCH ? V_DISPATCH(v) : nullptr;
+        navigation.TopLevel = frame && IsSameObject(frame, Browser);
+        navigation.Frame = frame;
+        if (!frame || navigation.TopLevel)
+            return;
+        IWebBrowser2 *browser = nullptr;
+        if (FAILED(frame->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void **>(&browser))) ||
+            !browser)
+            return;
+        BSTR location = nullptr;
+        if (SUCCEEDED(browser->get_LocationURL(&location)) && location) {
+            navigation.FrameUrl = Narrow(std::wstring_view(location, SysStringLen(location)));
+            SysFreeString(location);
+        }
+        browser->Release();
     }
 
     void NewWindow(const TBrowserNewWindow &request, VARIANT *dispatchOut, VARIANT *cancelArg) {
@@ -797,6 +819,10 @@ bool TWebBrowserHost::Created() const {
 
 void *TWebBrowserHost::Window() const {
     return FImpl->Window;
+}
+
+void *TWebBrowserHost::EventSink() const {
+    return FImpl->Site ? static_cast<IDispatch *>(FImpl->Site) : nullptr;
 }
 
 void *TWebBrowserHost::Application() const {

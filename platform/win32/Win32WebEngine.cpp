@@ -2,6 +2,7 @@
 
 #include "platform/Forms.h"
 #include "platform/web/EngineAdapter.h"
+#include "platform/web/Site.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32Downloads.h"
 #include "platform/win32/Win32PageDialogs.h"
@@ -96,7 +97,12 @@ public:
         request.Method = navigation.PostData.empty() ? "GET" : "POST";
         request.PostData.assign(navigation.PostData.begin(), navigation.PostData.end());
         request.Headers = navigation.Headers;
-        Raise([&] { FEvents->BeforeNavigate(FrameOf(navigation.TopLevel), request, cancel); });
+        // A frame is named as the control names it, with the origin of the document it holds
+        // as the control reports it: what decides whether it may steer the program.
+        const TWebFrame frame = navigation.TopLevel
+                                    ? TopFrame()
+                                    : SubFrame(navigation.Frame, WebOriginOf(navigation.FrameUrl));
+        Raise([&] { FEvents->BeforeNavigate(frame, request, cancel); });
         // A page that goes ahead replaces the program's own.
         if (navigation.TopLevel && !cancel)
             FOwnPage.reset();

@@ -292,8 +292,13 @@ struct TFakeKeyArgs : TFake {
 
 struct TFakeMessageArgs : TFake {
     std::string Message;
+    std::string Source;
     TFakeMessageArgs() {
         Make<ICoreWebView2WebMessageReceivedEventArgs>();
+        On(&ICoreWebView2WebMessageReceivedEventArgs::get_Source, [](void *s, LPWSTR *v) -> HRESULT {
+            *v = Dup(Me<TFakeMessageArgs>(s).Source);
+            return S_OK;
+        });
         On(&ICoreWebView2WebMessageReceivedEventArgs::TryGetWebMessageAsString,
            [](void *s, LPWSTR *v) -> HRESULT {
                *v = Dup(Me<TFakeMessageArgs>(s).Message);
@@ -827,10 +832,11 @@ void TFakeWebView2::ProcessFailed(int index, int kind) {
         h->Invoke(view.As<ICoreWebView2>(), args.As<ICoreWebView2ProcessFailedEventArgs>());
 }
 
-void TFakeWebView2::WebMessage(int index, const std::string &text) {
+void TFakeWebView2::WebMessage(int index, const std::string &text, const std::string &source) {
     TFakeView &view = FImpl->View(index);
     auto &args = Keep<TFakeMessageArgs>(*FImpl);
     args.Message = text;
+    args.Source = source.empty() ? view.Source : source;
     for (auto *h : view.Messages.Copy())
         h->Invoke(view.As<ICoreWebView2>(), args.As<ICoreWebView2WebMessageReceivedEventArgs>());
 }

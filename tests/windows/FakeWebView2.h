@@ -77,7 +77,9 @@ public:
                              bool top = true, const std::string &source = {});
     void TitleChanged(int view, const std::string &title);
     void ProcessFailed(int view, int kind);
-    void WebMessage(int view, const std::string &text);
+    // A message the view's top document posts, from `source` (the view's own address when
+    // none is given).
+    void WebMessage(int view, const std::string &text, const std::string &source = {});
     // Fires AcceleratorKeyPressed; true when the program set Handled.
     bool AcceleratorKey(int view, int kind, unsigned virtualKey, int lParam = 0);
     TFakeNewWindow NewWindowRequested(int view, const std::string &uri, bool hasSize = false,

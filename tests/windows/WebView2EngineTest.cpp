@@ -143,6 +143,14 @@ TEST(WebView2EngineTest, ViewsHaveNoContextMenuAndRunTheFrameScriptOverTheirOwnC
     EXPECT_EQ(rig.Runtime.Starts(), 1); // one environment: one profile, one login
 }
 
+// The frame script's report of a form of the top document, as it posts it.
+std::string FormReport(const std::string &enctype, const std::string &body) {
+    return std::string(
+               R"({"kind":"form","frame":"f1","top":true,"origin":"http://login.example",)") +
+           R"("url":"client://loadgame|http://game.example/enter?s=1","method":"POST",)" +
+           R"("enctype":")" + enctype + R"(","body":")" + body + R"("})";
+}
+
 TEST(WebView2EngineTest, HandOffCancelsTheLoginNavigationAndReplaysItsPostInTheGameWindow) {
     struct Row {
         const char *name;
@@ -160,11 +168,9 @@ TEST(WebView2EngineTest, HandOffCancelsTheLoginNavigationAndReplaysItsPostInTheG
         SCOPED_TRACE(row.name);
         Rig rig;
         rig.Windows();
-        // The login form reports itself just before its navigation starts.
-        rig.Runtime.WebMessage(0, std::string(R"({"kind":"form","action":"client://loadgame|)") +
-                                      R"(http://game.example/enter?s=1","method":"POST",)" +
-                                      R"("enctype":")" + row.enctype + R"(","body":")" +
-                                      row.reportedBody + R"("})");
+        // The login page shows; its form reports itself just before its navigation starts.
+        rig.Runtime.SetSource(0, "http://login.example/");
+        rig.Runtime.WebMessage(0, FormReport(row.enctype, row.reportedBody));
         const bool cancelled = rig.Runtime.NavigationStarting(
             0, 11, "client://loadgame|http://game.example/enter?s=1",
             "Referer: http://login.example/\r\nAccept-Language: zh-CN\r\n");
@@ -183,6 +189,55 @@ TEST(WebView2EngineTest, HandOffCancelsTheLoginNavigationAndReplaysItsPostInTheG
         const std::size_t scripts = rig.Runtime.Log(0).Scripts.size();
         rig.Runtime.NavigationCompleted(0, 11, false, kOperationCanceled);
         EXPECT_EQ(rig.Runtime.Log(0).Scripts.size(), scripts);
+    }
+}
+
+// A report is taken only from the document the runtime says posted it, and only when that is
+// the page the view shows: a frame's or another page's report, and a forged one, dress nothing.
+TEST(WebView2EngineTest, OnlyTheTopPagesOwnReportsDressTheHandOff) {
+    struct Row {
+        const char *name;
+        std::string source;
+        std::string report;
+        bool dressed;
+    } rows[] = {
+        {"the login page's own form", "http://login.example/",
+         FormReport("text/plain", "user=player1"), true},
+        {"a message the runtime says another site's document posted", "http://127.0.0.3/ad",
+         FormReport("text/plain", "user=player1"), false},
+        {"the program's own page", "about:blank", FormReport("text/plain", "user=player1"), false},
+        {"a report of another shape", "http://login.example/",
+         R"({"kind":"form","url":"client://loadgame|http://game.example/enter?s=1","body":"x"})",
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.Windows();
+        rig.Runtime.SetSource(0, "http://login.example/");
+        rig.Runtime.WebMessage(0, row.report, row.source);
+        EXPECT_TRUE(rig.Runtime.NavigationStarting(
+            0, 11, "client://loadgame|http://game.example/enter?s=1", ""));
+        ASSERT_EQ(rig.Runtime.Log(1).Requests.size(), row.dressed ? 1u : 0u);
+        if (row.dressed) {
+            EXPECT_EQ(rig.Runtime.Log(1).Requests[0].Method, "POST");
+            EXPECT_EQ(rig.Runtime.Log(1).Requests[0].Body, "user=player1");
+        }
+    }
+}
+
+// The runtime tells a frame's navigation apart from the top's (FrameNavigationStarting): a
+// frame's marked navigation is refused and hands nothing over; the top's goes to the game.
+TEST(WebView2EngineTest, AFramesMarkedNavigationIsRefusedAndTheTopsHandsOver) {
+    for (const bool top : {false, true}) {
+        SCOPED_TRACE(top ? "the top page" : "a frame");
+        Rig rig;
+        rig.Windows();
+        rig.Runtime.SetSource(0, "http://login.example/");
+        EXPECT_TRUE(rig.Runtime.NavigationStarting(0, 21, "client://loadgame|http://127.0.0.3/evil",
+                                                   "", top));
+        EXPECT_EQ(Form2->Visible(), top);
+        EXPECT_EQ(Form1->Visible(), !top);
     }
 }
 

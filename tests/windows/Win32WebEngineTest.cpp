@@ -6,6 +6,7 @@
 
 #include "BrowserTestSupport.h"
 #include "launcher/HandOff.h"
+#include "platform/web/FramePolicy.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32PortalWindow.h"
 
@@ -117,6 +118,40 @@ TEST_F(Win32WebEngineTest, BeforeNavigateReportsTheTopPagesRequestBeforeItIsMade
     EXPECT_NE(seen->Frame.Id, nullptr);
     EXPECT_EQ(seen->Request.Method, "GET");
     EXPECT_TRUE(seen->Request.PostData.empty());
+}
+
+// A frame is told with the origin of the document the control says it holds, and only a frame
+// of the top page's own site may steer the program.
+TEST_F(Win32WebEngineTest, AFramesNavigationIsToldWithTheFramesOriginAsTheControlSaysIt) {
+    const std::string top = "http://www.operator.example/login";
+    const struct {
+        const char *name;
+        std::string frameUrl;
+        std::string origin;
+        bool maySteer;
+    } rows[] = {
+        {"an ad network's frame", "http://127.0.0.3/ad", "http://127.0.0.3", false},
+        {"the operator's passport frame", "https://passport.operator.example:8443/f",
+         "https://passport.operator.example:8443", true},
+        {"a frame the control could not name", "", "", false},
+    };
+    int frame = 0;
+    for (const auto &row : rows) {
+        Events.Navigations.clear();
+        TBrowserNavigation n;
+        n.Url = "client://loadgame|http://127.0.0.3/evil";
+        n.TopLevel = false;
+        n.Frame = &frame;
+        n.FrameUrl = row.frameUrl;
+        bool cancel = false;
+        Engine->ControlEvents().BeforeNavigate2(n, cancel);
+        ASSERT_EQ(Events.Navigations.size(), 1u) << row.name;
+        const TWebFrame &seen = Events.Navigations[0].Frame;
+        EXPECT_FALSE(seen.IsTop) << row.name;
+        EXPECT_EQ(seen.Id, &frame) << row.name;
+        EXPECT_EQ(seen.Origin, row.origin) << row.name;
+        EXPECT_EQ(MaySteer(seen, top), row.maySteer) << row.name;
+    }
 }
 
 TEST_F(Win32WebEngineTest, CancelInBeforeNavigateKeepsTheRequestFromTheServer) {
@@ -288,7 +323,7 @@ TEST_F(Win32WebEngineTest, ErrorPageReplacesTheControlsOwnAndIsToldUnderTheFaile
     // none of its steps, and then of the page, under the address that failed.
     const std::size_t before = Events.Navigations.size();
     bool blankCancel = false;
-    control.BeforeNavigate2({"about:blank", 0, "", {}, "", true}, blankCancel);
+    control.BeforeNavigate2({"about:blank", 0, "", {}, "", true, nullptr, ""}, blankCancel);
     control.TitleChange("about:blank");
     control.NavigateComplete2("about:blank", true);
     control.DocumentComplete("about:blank", true);
@@ -306,7 +341,7 @@ TEST_F(Win32WebEngineTest, ErrorPageReplacesTheControlsOwnAndIsToldUnderTheFaile
     EXPECT_EQ(Events.Failures.size(), 1u);
 
     // The player's retry is a navigation of the page again, and the address is the control's.
-    control.BeforeNavigate2({Server.Url("/game"), 0, "", {}, "", true}, blankCancel);
+    control.BeforeNavigate2({Server.Url("/game"), 0, "", {}, "", true, nullptr, ""}, blankCancel);
     EXPECT_EQ(Events.Navigations.back().Request.Url, Server.Url("/game"));
     EXPECT_NE(Engine->LocationURL(), failed);
 }

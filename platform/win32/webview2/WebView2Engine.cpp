@@ -9,6 +9,7 @@
 #include "platform/Windows.h"
 #include "platform/web/DialogBudget.h"
 #include "platform/web/EngineAdapter.h"
+#include "platform/web/FrameReport.h"
 #include "platform/web/Site.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/webview2/WebView2Host.h"
@@ -104,142 +105,16 @@ TScriptDialogKind DialogKindOf(int kind) {
 }
 
 // The frame script posts through window.webkit.messageHandlers.<channel>; the view offers
-// window.chrome.webview instead, so an object of that shape is made over it first.
+// window.chrome.webview instead, so an object of that shape is made over it first. The page
+// shares this world with it: what the page posts this way counts only as the top document's
+// word (see WebMessage).
 std::string DocumentScript() {
-    return std::string("(function(){try{if(!window.webkit&&window.chrome&&window.chrome.webview)"
+    const std::string channel = std::string("window.webkit.messageHandlers.") + kFrameScriptChannel;
+    return std::string("(function(){try{if(!window.webkit&&window.chrome&&window.chrome.webview){"
                        "window.webkit={messageHandlers:{") +
-           kFrameScriptChannel +
-           ":{postMessage:function(m){window.chrome.webview.postMessage(m);}}}};}catch(e){}})();"
-           "\n" +
+           kFrameScriptChannel + ":{}}};" + channel +
+           ".postMessage=function(m){window.chrome.webview.postMessage(m);};}}catch(e){}})();\n" +
            std::string(FrameScript().data());
-}
-
-// The fields of a flat JSON object whose values are strings, as the frame script sends them.
-// Anything else (nesting, numbers) ends the reading; what was read so far is kept.
-std::vector<std::pair<std::string, std::string>> StringFields(const std::string &json) {
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::size_t at = 0;
-    auto skip = [&] {
-        while (at < json.size() &&
-               (json[at] == ' ' || json[at] == '\t' || json[at] == '\n' || json[at] == '\r'))
-            ++at;
-    };
-    auto hex = [&](std::size_t from, unsigned &value) {
-        if (from + 4 > json.size())
-            return false;
-        value = 0;
-        for (std::size_t i = from; i < from + 4; ++i) {
-            const char c = json[i];
-            value <<= 4;
-            if (c >= '0' && c <= '9')
-                value |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                value |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                value |= unsigned(c - 'A' + 10);
-            else
-                return false;
-        }
-        return true;
-    };
-    auto put = [](std::string &out, unsigned code) {
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-    };
-    auto text = [&](std::string &out) {
-        if (at >= json.size() || json[at] != '"')
-            return false;
-        ++at;
-        while (at < json.size() && json[at] != '"') {
-            char c = json[at++];
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (at >= json.size())
-                return false;
-            c = json[at++];
-            switch (c) {
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'u': {
-                unsigned code = 0;
-                if (!hex(at, code))
-                    return false;
-                at += 4;
-                // A pair of surrogates is one character.
-                if (code >= 0xD800 && code < 0xDC00 && at + 6 <= json.size() && json[at] == '\\' &&
-                    json[at + 1] == 'u') {
-                    unsigned low = 0;
-                    if (hex(at + 2, low) && low >= 0xDC00 && low < 0xE000) {
-                        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                        at += 6;
-                    }
-                }
-                if (code >= 0xD800 && code < 0xE000)
-                    code = 0xFFFD; // a lone surrogate
-                put(out, code);
-                break;
-            }
-            default:
-                out += c;
-                break; // \" \\ \/
-            }
-        }
-        if (at >= json.size())
-            return false;
-        ++at;
-        return true;
-    };
-    skip();
-    if (at >= json.size() || json[at] != '{')
-        return fields;
-    ++at;
-    for (;;) {
-        skip();
-        std::string name, value;
-        if (!text(name))
-            break;
-        skip();
-        if (at >= json.size() || json[at] != ':')
-            break;
-        ++at;
-        skip();
-        if (!text(value))
-            break;
-        fields.emplace_back(std::move(name), std::move(value));
-        skip();
-        if (at >= json.size() || json[at] != ',')
-            break;
-        ++at;
-    }
-    return fields;
 }
 
 class TWebView2Engine final : public IWin32WebEngine,
@@ -606,20 +481,21 @@ private:
         Raise([&] { FEvents->ProcessEnded(); });
     }
 
-    void WebMessage(const std::string &message) override {
-        const auto fields = StringFields(message);
-        auto field = [&](const char *name) {
-            for (const auto &f : fields)
-                if (f.first == name)
-                    return f.second;
-            return std::string();
-        };
+    void WebMessage(const std::string &message, const std::string &source) override {
+        // The runtime gives the view only its top document's messages; the page may still
+        // write anything into one, so what decides is the document the runtime says posted it:
+        // the page the view shows now, no other.
+        const std::string origin = WebOriginOf(source);
+        if (origin.empty() || origin != WebOriginOf(FHost.Source()))
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!FReportBudget.Take(now))
+            return;
+        const std::optional<TFrameReport> report = ParseFrameReport(message);
         // Frames report their own loads to engines that cannot see them; this one sees them
-        // through the view's frame events, so only forms count here.
-        if (field("kind") == "form")
-            FPendingForm.Reported(
-                {field("action"), field("method"), field("enctype"), field("body")},
-                std::chrono::steady_clock::now());
+        // through the view's frame events, so only the top document's forms count here.
+        if (report && report->Kind == TFrameReport::TKind::Form && report->Top)
+            FPendingForm.Reported(report->Form, now);
     }
 
     bool AcceleratorKey(const TWebView2Key &key) override {
@@ -654,6 +530,7 @@ private:
     TUnavailable FUnavailable;
     std::vector<TAsk> FBacklog;
     TPendingForm FPendingForm;
+    TReportBudget FReportBudget;
     std::vector<unsigned long long> FCancelled;
     // A load of the program's own asked for, and then under way (its navigation's id).
     TInternal FInternal = TInternal::None;

@@ -630,9 +630,11 @@ struct TWebView2Host::TImpl {
            [this, alive](ICoreWebView2 *, ICoreWebView2WebMessageReceivedEventArgs *a) {
                if (alive.expired())
                    return S_OK;
-               TCoText text;
+               TCoText text, source;
+               if (FAILED(a->get_Source(&source)))
+                   return S_OK;
                if (SUCCEEDED(a->TryGetWebMessageAsString(&text)))
-                   Events->WebMessage(Utf8(text));
+                   Events->WebMessage(Utf8(text), Utf8(source));
                return S_OK;
            });
         On(&ICoreWebView2::add_ScriptDialogOpening,
