@@ -10,6 +10,7 @@
 
 #include "platform/TextScript.h"
 #include "platform/Types.h"
+#include "platform/web/DownloadJob.h"
 #include "platform/web/NewWindow.h"
 
 #include <cstdint>
@@ -35,12 +36,6 @@ TScriptDialogText ScriptDialogText(TScriptDialogKind kind, TChineseScript script
 // "1.5 MB", "640 KB", "12 B": a size as a player reads it, in units of 1024.
 std::string ByteSizeText(std::uint64_t bytes);
 
-struct TDownloadText {
-    std::string Title;
-    std::string Text;
-    std::string Accept; // empty where the dialog only informs
-    std::string Cancel;
-};
 // The question before a download: the file's name, its size when the server said it, and
 // the site; Save or Cancel.
 TDownloadText DownloadQuestion(TChineseScript script, const std::string &fileName,

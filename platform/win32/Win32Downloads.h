@@ -18,13 +18,6 @@
 #include <optional>
 #include <string>
 
-struct TDownloadPlace {
-    // The folder downloads go to (the user's Downloads known folder); nothing when there is
-    // none. It is made when the first download is saved into it.
-    std::function<std::optional<std::string>()> Folder;
-    IDownloadPresenter *Presenter = nullptr;
-};
-
 // Every download asks, and is saved, as described above; the program's folder and boxes.
 TDownloadStarter ProgramDownloads();
 // The same with another folder or presenter (tests).

@@ -11,6 +11,7 @@
 #include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
+#include "platform/Downloads.h"
 #include "platform/Forms.h"
 #include "platform/WebEngine.h"
 #include "platform/win32/webview2/WebView2Start.h"
@@ -507,7 +508,7 @@ struct RecordingDownloadBox : IDownloadPresenter {
     std::optional<std::string> Folder;
     std::function<void()> Stop;
     int Ended = 0;
-    bool Ask(void *, const TDownloadWords &q) override {
+    bool Ask(void *, const TDownloadText &q) override {
         Questions.push_back(q.Text);
         return Agree;
     }
@@ -517,7 +518,7 @@ struct RecordingDownloadBox : IDownloadPresenter {
         Stop = std::move(stop);
     }
     void ProgressEnded(const void *) override { ++Ended; }
-    void Notice(void *, const TDownloadWords &notice,
+    void Notice(void *, const TDownloadText &notice,
                 const std::optional<std::string> &folder) override {
         Notices.push_back(notice.Text);
         Folder = folder;
@@ -553,11 +554,14 @@ TEST(WebView2EngineTest, DownloadsGoWhereThePlayerAgreesUnderAFreeName) {
         rig.Runtime.DownloadStarting(1, "http://files.example/client-setup.exe", suggested, 2048);
     EXPECT_FALSE(saved.Cancelled);
     EXPECT_TRUE(saved.Handled); // the runtime's own download window stays away
-    EXPECT_EQ(fs::path(saved.Path), folder / "client-setup (1).exe");
+    // It is written to a partial file, and takes its free name once whole.
+    EXPECT_EQ(fs::path(saved.Path), folder / PartialDownloadName("client-setup (1).exe"));
     rig.Runtime.DownloadProgress(1024);
     ASSERT_EQ(box.Lines.size(), 1u);
     EXPECT_NE(box.Lines[0].find("client-setup (1).exe"), std::string::npos);
     rig.Runtime.DownloadState(2); // completed
+    EXPECT_TRUE(fs::exists(folder / "client-setup (1).exe"));
+    EXPECT_FALSE(fs::exists(fs::path(saved.Path)));
     ASSERT_EQ(box.Notices.size(), 1u);
     ASSERT_TRUE(box.Folder.has_value());
     EXPECT_EQ(fs::path(*box.Folder), folder);

@@ -8,9 +8,11 @@
 #include "platform/WebRequest.h"
 #include "platform/Windows.h"
 #include "platform/web/DialogBudget.h"
+#include "platform/web/DownloadJob.h"
 #include "platform/web/EngineAdapter.h"
 #include "platform/web/FrameReport.h"
 #include "platform/web/Site.h"
+#include "platform/win32/ShellCalls.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/webview2/WebView2Host.h"
 #include "platform/win32/webview2/WebView2Start.h"
@@ -72,12 +74,8 @@ std::optional<TLoadFailure> FailureOf(int status) {
 IDownloadPresenter *gDownloadBox = nullptr;
 
 std::function<std::string()> &DownloadsFolderOf() {
-    static std::function<std::string()> folder = WindowsDownloadsFolder;
+    static std::function<std::string()> folder = [] { return DownloadsFolderPath().value_or(""); };
     return folder;
-}
-
-std::filesystem::path PathOf(const std::string &utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 // The last part of a path the runtime suggested: the name the server gave the file.
@@ -364,10 +362,6 @@ private:
         FDialogs.Answered(turn, given.StopMore);
     }
 
-    static TDownloadWords Words(const TDownloadText &t) {
-        return TDownloadWords{t.Title, t.Text, t.Accept, t.Cancel};
-    }
-    static const void *Key(int id) { return reinterpret_cast<const void *>(std::intptr_t(id)); }
     // What the player is asked or shown for a download: a handler's exception must not
     // unwind through the runtime's call.
     template <class F> static void Safely(F &&f) {
@@ -377,56 +371,66 @@ private:
             f();
     }
 
+    // One download of the view's under the program's download job; the runtime writes the
+    // bytes, to the partial file the job names.
+    class TViewDownload final : public IDownloadTransfer {
+    public:
+        TViewDownload(TWebView2Host &host, int id) : FHost(host), FId(id) {}
+        bool WriteTo(const std::string &path) override {
+            Path = path;
+            return true;
+        }
+        void Stop() override {
+            // While the runtime waits for its answer, the answer is the stop.
+            if (!Answering && !Ended)
+                FHost.CancelDownload(FId);
+        }
+        std::string Path;
+        bool Answering = true;
+        bool Ended = false;
+
+    private:
+        TWebView2Host &FHost;
+        int FId;
+    };
+
     void DownloadStarting(const TWebView2Download &d, TWebView2DownloadAnswer &answer) override {
         answer.Cancel = true;
-        IDownloadPresenter *box = gDownloadBox;
-        if (!box)
+        // The runtime needs its answer before this returns, and the player answers one
+        // question at a time: a download that comes while another's question is open is
+        // refused, as the page's request for it came unasked.
+        if (!gDownloadBox || TDownloadJob::Asking())
             return;
-        const std::string name = SafeDownloadName(FileNameOf(d.SuggestedPath));
+        auto download = std::make_shared<TViewDownload>(FHost, d.Id);
+        TDownloadPlace place;
+        place.Presenter = gDownloadBox;
+        place.Folder = []() -> std::optional<std::string> {
+            const std::string folder = DownloadsFolderOf() ? DownloadsFolderOf()() : std::string();
+            return folder.empty() ? std::nullopt : std::optional<std::string>(folder);
+        };
+        auto job = std::make_shared<TDownloadJob>(d.Uri, FHost.RootWindow(), download, place);
         const auto size =
             d.TotalBytes >= 0 ? std::optional<std::uint64_t>(d.TotalBytes) : std::nullopt;
-        const TDownloadText question =
-            DownloadQuestion(ProgramTextScript(), name, size, WebHostOf(d.Uri));
-        bool agreed = false;
-        Safely([&] { agreed = box->Ask(FHost.RootWindow(), Words(question)); });
-        if (!agreed)
+        Safely([&] { job->Answered(FileNameOf(d.SuggestedPath), size); });
+        download->Answering = false;
+        if (job->Decision() != TDownloadJob::TDecision::Save || download->Path.empty()) {
+            download->Ended = true;
+            job->Ended(false);
             return;
-        // The folder is made only for a download the player agreed to.
-        const std::string folder = DownloadsFolderOf() ? DownloadsFolderOf()() : std::string();
-        std::error_code error;
-        if (folder.empty() || (std::filesystem::create_directories(PathOf(folder), error), error))
-            return;
-        const std::string file = FreeDownloadName(name, [&](const std::string &candidate) {
-            std::error_code ignored;
-            return std::filesystem::exists(PathOf(folder) / PathOf(candidate), ignored);
-        });
+        }
         answer.Cancel = false;
-        const std::u8string full = (PathOf(folder) / PathOf(file)).u8string();
-        answer.Path.assign(full.begin(), full.end());
-        FDownloads[d.Id] = {file, folder, size, false};
+        answer.Path = download->Path;
+        FDownloads[d.Id] = {download, job};
     }
 
     void DownloadProgress(int id, long long received, long long total) override {
         const auto it = FDownloads.find(id);
-        if (it == FDownloads.end() || !gDownloadBox)
+        if (it == FDownloads.end())
             return;
-        if (total >= 0)
-            it->second.Size = std::uint64_t(total);
-        const std::uint64_t got = std::uint64_t(received < 0 ? 0 : received);
-        const auto size = it->second.Size;
-        const std::optional<double> fraction =
-            size && *size > 0 ? std::optional<double>(double(got) / double(*size)) : std::nullopt;
-        const std::string title =
-            DownloadQuestion(ProgramTextScript(), it->second.File, {}, "").Title;
-        const std::string line =
-            DownloadProgressText(ProgramTextScript(), it->second.File, got, size);
+        const std::shared_ptr<TDownloadJob> job = it->second.Job;
         Safely([&] {
-            gDownloadBox->Progress(Key(id), FHost.RootWindow(), title, line, fraction, [this, id] {
-                // Closing the progress is the player's stop.
-                if (auto at = FDownloads.find(id); at != FDownloads.end())
-                    at->second.Stopped = true;
-                FHost.CancelDownload(id);
-            });
+            job->Received(std::uint64_t(received < 0 ? 0 : received),
+                          total >= 0 ? std::optional<std::uint64_t>(total) : std::nullopt);
         });
     }
 
@@ -434,23 +438,11 @@ private:
         const auto it = FDownloads.find(id);
         if (it == FDownloads.end())
             return;
-        const TDownloading d = it->second;
+        const TDownloading download = std::move(it->second);
         FDownloads.erase(it);
-        if (!gDownloadBox)
-            return;
-        Safely([&] {
-            gDownloadBox->ProgressEnded(Key(id));
-            if (whole)
-                gDownloadBox->Notice(
-                    FHost.RootWindow(),
-                    Words(DownloadFinishedNotice(ProgramTextScript(), d.File, d.Folder)), d.Folder);
-            else if (!d.Stopped) // the player who stopped it needs no notice of that
-                gDownloadBox->Notice(FHost.RootWindow(),
-                                     Words(DownloadFailedNotice(ProgramTextScript(), d.File)),
-                                     std::nullopt);
-        });
+        download.Transfer->Ended = true;
+        Safely([&] { download.Job->Ended(whole); });
     }
-
 
     void TitleChanged(const std::string &title) override {
         Raise([&] { FEvents->TitleChange(title); });
@@ -546,9 +538,8 @@ private:
     bool FKeepsPaceHidden = false;
     // Downloads under way, by id.
     struct TDownloading {
-        std::string File, Folder;
-        std::optional<std::uint64_t> Size;
-        bool Stopped = false; // by the player
+        std::shared_ptr<TViewDownload> Transfer;
+        std::shared_ptr<TDownloadJob> Job;
     };
     std::map<int, TDownloading> FDownloads;
     TDialogBudget FDialogs;
