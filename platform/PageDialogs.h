@@ -53,7 +53,7 @@ struct TPopupRequest {
     std::optional<int> Width, Height; // the content size the page asked for, if it did
     std::optional<int> Left, Top;     // the place it asked for, if it did
 };
-// Where a page's new window goes: the size asked for, otherwise the portal windows' size,
+// Where a page's new window goes: the size asked for, otherwise the popups' size,
 // never larger than the work area nor smaller than a usable 200 x 150; at the place asked for,
 // pulled wholly inside the work area. Without a place asked for, the rectangle is centred;
 // an engine whose desktop places new windows itself may leave the place to it.

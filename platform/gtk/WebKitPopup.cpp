@@ -120,7 +120,7 @@ private:
     }
     // The window shares its web process with the program's own views, so a crash there empties
     // it too. It comes back by the browser control's rule; where that rule would show a page of
-    // our own, a portal window is left empty for the player to close instead.
+    // our own, a popup is left empty for the player to close instead.
     static void OnProcessTerminated(WebKitWebView *view, WebKitWebProcessTerminationReason,
                                     gpointer) {
         const char *uri = webkit_web_view_get_uri(view);

@@ -6,7 +6,7 @@
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32Downloads.h"
 #include "platform/win32/Win32PageDialogs.h"
-#include "platform/win32/Win32PortalWindow.h"
+#include "platform/win32/Win32Popup.h"
 
 #include <optional>
 #include <utility>
@@ -168,10 +168,10 @@ public:
                                             const std::string &initial) override {
         return FDialogs.Prompt(FHost.Window(), FHost.LocationURL(), message, initial);
     }
-    // A page's new window is a portal window of the program's; where none can be made, the
+    // A page's new window is a popup of the program's; where none can be made, the
     // control opens its own.
     void NewWindow(const TBrowserNewWindow &, bool &cancel, TWebBrowserHost *&target) override {
-        target = OpenPortalWindow();
+        target = OpenPopup();
         cancel = false;
     }
 

@@ -11,8 +11,8 @@
 // returns: written
 // into a blank document, reported under the address they stand for); the control's
 // accelerator translation as the engine's active object, without the control's own commands
-// that would take the page away (BrowserKeys.h); a page's new window opened as a portal window
-// (Win32PortalWindow.h).
+// that would take the page away (BrowserKeys.h); a page's new window opened as a popup
+// (Win32Popup.h).
 // Does not yet: tell a crash of the page (the control runs in the program's own process).
 //
 // Platform types only, like the peers: the host's header holds no windows.h.

@@ -401,7 +401,7 @@ TEST(WebView2EngineTest, TheNetworksFailuresShowTheProgramsPageUnderTheFailingAd
     }
 }
 
-TEST(WebView2EngineTest, APagesNewWindowIsAPortalWindowOfTheSameEnvironment) {
+TEST(WebView2EngineTest, APagesNewWindowIsAPopupOfTheSameEnvironment) {
     struct Row {
         const char *name;
         bool hasSize;
@@ -409,7 +409,7 @@ TEST(WebView2EngineTest, APagesNewWindowIsAPortalWindowOfTheSameEnvironment) {
         int expectWidth, expectHeight;
     } rows[] = {
         {"the size asked for", true, 800, 600, 800, 600},
-        {"no size asked for: the portal windows' size", false, 0, 0, 1024, 720},
+        {"no size asked for: the popups' size", false, 0, 0, 1024, 720},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

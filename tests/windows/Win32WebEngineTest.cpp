@@ -8,7 +8,7 @@
 #include "launcher/HandOff.h"
 #include "platform/web/FramePolicy.h"
 #include "platform/win32/WebBrowserHost.h"
-#include "platform/win32/Win32PortalWindow.h"
+#include "platform/win32/Win32Popup.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ protected:
         Engine->SetEvents(&Events);
     }
     void TearDown() override {
-        CloseAllPortalWindows();
+        CloseAllPopups();
         Engine.reset();
         DestroyTestWindow(FWindow);
         StopOle();
@@ -90,16 +90,16 @@ protected:
         return r;
     }
 
-    // The control's part: a page asks for a new window. Returns the portal window opened.
-    TOpenPortal OpenNewWindow() {
+    // The control's part: a page asks for a new window. Returns the popup opened.
+    TOpenPopup OpenNewWindow() {
         bool cancel = true;
         TWebBrowserHost *target = nullptr;
         Engine->ControlEvents().NewWindow({Server.Url("/forum"), Server.Url("/login"), 0}, cancel,
                                           target);
         EXPECT_FALSE(cancel);
         EXPECT_NE(target, nullptr);
-        const std::vector<TOpenPortal> open = OpenPortalWindows();
-        return open.empty() ? TOpenPortal{} : open.back();
+        const std::vector<TOpenPopup> open = OpenPopups();
+        return open.empty() ? TOpenPopup{} : open.back();
     }
 
     TServer Server;
@@ -202,10 +202,10 @@ TEST_F(Win32WebEngineTest, OnlyAPageThatCannotBeReachedIsReportedAsLoadFailure) 
 }
 
 // ---------------------------------------------------------------------------------------------
-// A page's new window: a portal window of this process, at the size the page asked for or the
-// portal windows' size, always inside the work area.
+// A page's new window: a popup of this process, at the size the page asked for or the
+// popups' size, always inside the work area.
 
-struct TPortalRow {
+struct TPopupRow {
     const char *name;
     std::optional<long> left, top, width, height;
     // The content size expected; none where the work area decides.
@@ -213,34 +213,34 @@ struct TPortalRow {
     std::optional<int> expectLeft, expectTop;
 };
 
-TEST_F(Win32WebEngineTest, NewWindowIsAPortalWindowOfTheAskedSizeInsideTheWorkArea) {
+TEST_F(Win32WebEngineTest, NewWindowIsAPopupOfTheAskedSizeInsideTheWorkArea) {
     const TScreenBox area = WorkAreaBox();
-    ASSERT_GE(area.Width(), 1100) << "the test's screen must hold a portal window";
-    const TPortalRow rows[] = {
-        {"NoSizeAskedGetsThePortalSize", {}, {}, {}, {}, 1024, 720, {}, {}},
+    ASSERT_GE(area.Width(), 1100) << "the test's screen must hold a popup";
+    const TPopupRow rows[] = {
+        {"NoSizeAskedGetsThePopupSize", {}, {}, {}, {}, 1024, 720, {}, {}},
         {"SizeAndPlaceAsAsked", 40, 50, 500, 300, 500, 300, 40, 50},
         {"SizeOnlyAtTheDesktopsPlace", {}, {}, 640, 400, 640, 400, {}, {}},
         {"TooLargeIsKeptInsideTheWorkArea", {}, {}, 5000, 4000, {}, {}, {}, {}},
         {"PlaceOffTheScreenIsPulledIn", -400, 3000, 400, 300, 400, 300, {}, {}},
     };
-    for (const TPortalRow &row : rows) {
+    for (const TPopupRow &row : rows) {
         SCOPED_TRACE(row.name);
-        const TOpenPortal portal = OpenNewWindow();
-        ASSERT_NE(portal.Frame, nullptr);
-        EXPECT_FALSE(IsShown(portal.Frame)) << "shown before the control has set it up";
+        const TOpenPopup popup = OpenNewWindow();
+        ASSERT_NE(popup.Frame, nullptr);
+        EXPECT_FALSE(IsShown(popup.Frame)) << "shown before the control has set it up";
         auto set = [&](TBrowserWindowSetting setting, const std::optional<long> &value) {
             if (value)
-                portal.Events->WindowSetting(setting, *value);
+                popup.Events->WindowSetting(setting, *value);
         };
         set(TBrowserWindowSetting::Left, row.left);
         set(TBrowserWindowSetting::Top, row.top);
         set(TBrowserWindowSetting::Width, row.width);
         set(TBrowserWindowSetting::Height, row.height);
-        portal.Events->VisibleRequest(true);
-        EXPECT_TRUE(IsShown(portal.Frame));
+        popup.Events->VisibleRequest(true);
+        EXPECT_TRUE(IsShown(popup.Frame));
 
-        const TScreenBox client = ClientBoxOf(portal.Frame);
-        const TScreenBox whole = WindowBoxOf(portal.Frame);
+        const TScreenBox client = ClientBoxOf(popup.Frame);
+        const TScreenBox whole = WindowBoxOf(popup.Frame);
         if (row.expectWidth) {
             EXPECT_EQ(client.Width(), *row.expectWidth);
             EXPECT_EQ(client.Height(), *row.expectHeight);
@@ -253,28 +253,28 @@ TEST_F(Win32WebEngineTest, NewWindowIsAPortalWindowOfTheAskedSizeInsideTheWorkAr
         EXPECT_GE(whole.Top, area.Top);
         EXPECT_LE(whole.Right, area.Right);
         EXPECT_LE(whole.Bottom, area.Bottom);
-        CloseAllPortalWindows();
+        CloseAllPopups();
     }
 }
 
-TEST_F(Win32WebEngineTest, PortalWindowShowsItselfTakesThePagesTitleAndClosesWithThePage) {
-    const TOpenPortal portal = OpenNewWindow();
-    ASSERT_NE(portal.Frame, nullptr);
+TEST_F(Win32WebEngineTest, PopupShowsItselfTakesThePagesTitleAndClosesWithThePage) {
+    const TOpenPopup popup = OpenNewWindow();
+    ASSERT_NE(popup.Frame, nullptr);
     // A control that never asks for its window to be shown still gets it shown.
-    EXPECT_TRUE(PumpUntil([&] { return IsShown(portal.Frame); }, std::chrono::seconds(5)));
-    portal.Events->TitleChange("火爆论坛 - 首页");
-    EXPECT_EQ(TitleOf(portal.Frame), "火爆论坛 - 首页");
+    EXPECT_TRUE(PumpUntil([&] { return IsShown(popup.Frame); }, std::chrono::seconds(5)));
+    popup.Events->TitleChange("火爆论坛 - 首页");
+    EXPECT_EQ(TitleOf(popup.Frame), "火爆论坛 - 首页");
 
     // window.close: the control is told not to close the window under itself, and the window
     // goes once the loop is back.
     bool cancel = false;
-    portal.Events->WindowClosing(cancel);
+    popup.Events->WindowClosing(cancel);
     EXPECT_TRUE(cancel);
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindowAlive(portal.Frame); }));
-    EXPECT_TRUE(OpenPortalWindows().empty());
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowAlive(popup.Frame); }));
+    EXPECT_TRUE(OpenPopups().empty());
 }
 
-TEST_F(Win32WebEngineTest, PortalWindowsPageCarriesTheLoginsCookie) {
+TEST_F(Win32WebEngineTest, PopupsPageCarriesTheLoginsCookie) {
     // The login page's answer sets the session cookie in this process.
     Server.AnswerWith("/login", "Set-Cookie: session=t83k; Path=/\r\n");
     Engine->Navigate(Get(Server.Url("/login")));
@@ -285,7 +285,7 @@ TEST_F(Win32WebEngineTest, PortalWindowsPageCarriesTheLoginsCookie) {
     Engine->ControlEvents().NewWindow({Server.Url("/recharge"), Server.Url("/login"), 0}, cancel,
                                       target);
     ASSERT_NE(target, nullptr);
-    // The control hands the new window's page to the portal window's control, which loads it.
+    // The control hands the new window's page to the popup's control, which loads it.
     ASSERT_TRUE(target->Navigate(Server.Url("/recharge")));
     ASSERT_TRUE(PumpUntil([&] { return Server.Saw("/recharge"); }));
     for (const TRequestSeen &r : Server.Requests()) {

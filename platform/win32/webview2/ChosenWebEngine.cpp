@@ -25,7 +25,7 @@ void UseSystemControl(const std::string &note) {
     InstallWin32UrlCache();
 }
 
-// A page's new window: the size it asked for, or the portal windows' size, inside the work
+// A page's new window: the size it asked for, or the popups' size, inside the work
 // area; where it asked to be, or where the desktop puts new windows.
 TWebView2Bounds PlaceNewWindow(const TWebView2NewWindow &request) {
     TPopupRequest asked;
