@@ -1,4 +1,6 @@
 #include "platform/win32/webview2/WebView2Engine.h"
+#include "platform/win32/webview2/WebView2Downloads.h"
+#include "platform/win32/webview2/WebView2View.h"
 
 #include "platform/BrowserKeys.h"
 #include "platform/Downloads.h"
@@ -12,7 +14,6 @@
 #include "platform/web/EngineAdapter.h"
 #include "platform/web/FrameReport.h"
 #include "platform/web/Site.h"
-#include "platform/win32/ShellCalls.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/webview2/WebView2Host.h"
 #include "platform/win32/webview2/WebView2Start.h"
@@ -71,19 +72,6 @@ std::optional<TLoadFailure> FailureOf(int status) {
     }
 }
 
-IDownloadPresenter *gDownloadBox = nullptr;
-
-std::function<std::string()> &DownloadsFolderOf() {
-    static std::function<std::string()> folder = [] { return DownloadsFolderPath().value_or(""); };
-    return folder;
-}
-
-// The last part of a path the runtime suggested: the name the server gave the file.
-std::string FileNameOf(const std::string &path) {
-    const auto slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 TPageDialogBox &DialogBox() {
     static TPageDialogBox box;
     return box;
@@ -115,7 +103,7 @@ std::string DocumentScript() {
            std::string(FrameScript().data());
 }
 
-class TWebView2Engine final : public IWin32WebEngine,
+class TWebView2Engine final : public IWebView2View,
                               private IWebView2HostEvents,
                               private TWebEngineAdapter {
 public:
@@ -126,20 +114,13 @@ public:
         FHost.AddDocumentScript(DocumentScript());
         if (DialogBox())
             FHost.OwnScriptDialogs();
-        if (gDownloadBox)
+        if (WebView2DownloadBox())
             FHost.OwnDownloads();
     }
 
-    // What was asked of the engine before its view existed, in order, for the engine that
-    // takes over should the view never come.
-    struct TAsk {
-        bool Html = false;
-        TWebRequest Request;
-        std::string Text;
-    };
-    std::vector<TAsk> TakeBacklog() { return std::exchange(FBacklog, {}); }
-    IWebEngineEvents *Events() const { return FEvents; }
-    bool KeepsPaceHidden() const { return FKeepsPaceHidden; }
+    std::vector<TAsk> TakeBacklog() override { return std::exchange(FBacklog, {}); }
+    IWebEngineEvents *Events() const override { return FEvents; }
+    bool KeepsPaceHidden() const override { return FKeepsPaceHidden; }
 
     // IWebEngine
     void SetEvents(IWebEngineEvents *events) override { FEvents = events; }
@@ -371,77 +352,14 @@ private:
             f();
     }
 
-    // One download of the view's under the program's download job; the runtime writes the
-    // bytes, to the partial file the job names.
-    class TViewDownload final : public IDownloadTransfer {
-    public:
-        TViewDownload(TWebView2Host &host, int id) : FHost(host), FId(id) {}
-        bool WriteTo(const std::string &path) override {
-            Path = path;
-            return true;
-        }
-        void Stop() override {
-            // While the runtime waits for its answer, the answer is the stop.
-            if (!Answering && !Ended)
-                FHost.CancelDownload(FId);
-        }
-        std::string Path;
-        bool Answering = true;
-        bool Ended = false;
-
-    private:
-        TWebView2Host &FHost;
-        int FId;
-    };
-
     void DownloadStarting(const TWebView2Download &d, TWebView2DownloadAnswer &answer) override {
-        answer.Cancel = true;
-        // The runtime needs its answer before this returns, and the player answers one
-        // question at a time: a download that comes while another's question is open is
-        // refused, as the page's request for it came unasked.
-        if (!gDownloadBox || TDownloadJob::Asking())
-            return;
-        auto download = std::make_shared<TViewDownload>(FHost, d.Id);
-        TDownloadPlace place;
-        place.Presenter = gDownloadBox;
-        place.Folder = []() -> std::optional<std::string> {
-            const std::string folder = DownloadsFolderOf() ? DownloadsFolderOf()() : std::string();
-            return folder.empty() ? std::nullopt : std::optional<std::string>(folder);
-        };
-        auto job = std::make_shared<TDownloadJob>(d.Uri, FHost.RootWindow(), download, place);
-        const auto size =
-            d.TotalBytes >= 0 ? std::optional<std::uint64_t>(d.TotalBytes) : std::nullopt;
-        Safely([&] { job->Answered(FileNameOf(d.SuggestedPath), size); });
-        download->Answering = false;
-        if (job->Decision() != TDownloadJob::TDecision::Save || download->Path.empty()) {
-            download->Ended = true;
-            job->Ended(false);
-            return;
-        }
-        answer.Cancel = false;
-        answer.Path = download->Path;
-        FDownloads[d.Id] = {download, job};
+        Safely([&] { FDownloads.Starting(d, answer); });
     }
-
     void DownloadProgress(int id, long long received, long long total) override {
-        const auto it = FDownloads.find(id);
-        if (it == FDownloads.end())
-            return;
-        const std::shared_ptr<TDownloadJob> job = it->second.Job;
-        Safely([&] {
-            job->Received(std::uint64_t(received < 0 ? 0 : received),
-                          total >= 0 ? std::optional<std::uint64_t>(total) : std::nullopt);
-        });
+        Safely([&] { FDownloads.Progress(id, received, total); });
     }
-
     void DownloadEnded(int id, bool whole, const std::string &) override {
-        const auto it = FDownloads.find(id);
-        if (it == FDownloads.end())
-            return;
-        const TDownloading download = std::move(it->second);
-        FDownloads.erase(it);
-        download.Transfer->Ended = true;
-        Safely([&] { download.Job->Ended(whole); });
+        Safely([&] { FDownloads.Ended(id, whole); });
     }
 
     void TitleChanged(const std::string &title) override {
@@ -536,92 +454,10 @@ private:
     bool FCommitted = false;
     bool FPageVisible = true;
     bool FKeepsPaceHidden = false;
-    // Downloads under way, by id.
-    struct TDownloading {
-        std::shared_ptr<TViewDownload> Transfer;
-        std::shared_ptr<TDownloadJob> Job;
-    };
-    std::map<int, TDownloading> FDownloads;
+    TWebView2Downloads FDownloads{FHost};
     TDialogBudget FDialogs;
     // Last: its view reports into the members above.
     TWebView2Host FHost;
-};
-
-// The engine a browser peer holds: WebView2 while it works, the system control once it does
-// not. The engine that gave way is kept until the peer goes, since it gives way from inside
-// one of its own calls.
-class TFallingBackEngine final : public IWin32WebEngine {
-public:
-    TFallingBackEngine(void *parent, TWebView2Session &session, TFallbackEngineFactory fallback)
-        : FParent(parent), FFallback(std::move(fallback)) {
-        auto engine = std::make_unique<TWebView2Engine>(parent, session, [this] { GiveWay(); });
-        FWebView2 = engine.get();
-        // The view may have failed already, inside the constructor (a runtime that cannot
-        // start fails at once); the engine is in place before that is acted on.
-        FEngine = std::move(engine);
-        if (FGiveWayPending)
-            GiveWay();
-    }
-
-    void SetEvents(IWebEngineEvents *events) override { FEngine->SetEvents(events); }
-    void Navigate(const TWebRequest &request) override { FEngine->Navigate(request); }
-    void Stop() override { FEngine->Stop(); }
-    bool Busy() const override { return FEngine->Busy(); }
-    std::string LocationURL() const override { return FEngine->LocationURL(); }
-    std::string Title() const override { return FEngine->Title(); }
-    bool HasDocument() const override { return FEngine->HasDocument(); }
-    void RunScript(const std::string &script) override { FEngine->RunScript(script); }
-    void SetPageVisible(bool visible) override {
-        FVisible = visible;
-        FEngine->SetPageVisible(visible);
-    }
-    bool PageVisible() const override { return FEngine->PageVisible(); }
-    IOleInPlaceActiveObject *ActiveObject() override { return FEngine->ActiveObject(); }
-    void LoadHtml(const std::string &html) override { FEngine->LoadHtml(html); }
-    void SetKeepsPaceHidden(bool keep) override { FEngine->SetKeepsPaceHidden(keep); }
-    void SetBounds(int left, int top, int width, int height) override {
-        FBounds = {{left, top, width, height}};
-        FEngine->SetBounds(left, top, width, height);
-    }
-    bool Created() const override { return FEngine->Created(); }
-    IWebBrowserHostEvents &ControlEvents() override { return FEngine->ControlEvents(); }
-    void TakeFocus() override { FEngine->TakeFocus(); }
-
-private:
-    void GiveWay() {
-        if (!FEngine) {
-            FGiveWayPending = true;
-            return;
-        }
-        if (!FWebView2 || !FFallback)
-            return;
-        TWebView2Engine &old = *FWebView2;
-        FWebView2 = nullptr;
-        std::unique_ptr<IWin32WebEngine> next = FFallback(FParent);
-        if (!next)
-            return;
-        next->SetEvents(old.Events());
-        next->SetBounds(FBounds[0], FBounds[1], FBounds[2], FBounds[3]);
-        next->SetPageVisible(FVisible);
-        next->SetKeepsPaceHidden(old.KeepsPaceHidden());
-        const auto backlog = old.TakeBacklog();
-        FRetired = std::exchange(FEngine, std::move(next));
-        for (const auto &ask : backlog) {
-            if (ask.Html)
-                FEngine->LoadHtml(ask.Text);
-            else
-                FEngine->Navigate(ask.Request);
-        }
-    }
-
-    void *FParent;
-    TFallbackEngineFactory FFallback;
-    std::unique_ptr<IWin32WebEngine> FEngine;
-    std::unique_ptr<IWin32WebEngine> FRetired;
-    TWebView2Engine *FWebView2 = nullptr;
-    bool FGiveWayPending = false;
-    bool FVisible = true;
-    std::array<int, 4> FBounds{};
 };
 
 } // namespace
@@ -637,19 +473,11 @@ IWebBrowserHostEvents &NoControlEvents() {
     return none;
 }
 
-void SetWin32DownloadBox(IDownloadPresenter *box) {
-    gDownloadBox = box;
-}
-
-void SetWin32DownloadsFolder(std::function<std::string()> folder) {
-    DownloadsFolderOf() = std::move(folder);
-}
-
 void SetWin32PageDialogBox(TPageDialogBox box) {
     DialogBox() = std::move(box);
 }
 
-std::unique_ptr<IWin32WebEngine> CreateWebView2Engine(void *parent, TWebView2Session &session,
-                                                      TFallbackEngineFactory fallback) {
-    return std::make_unique<TFallingBackEngine>(parent, session, std::move(fallback));
+std::unique_ptr<IWebView2View> CreateWebView2View(void *parent, TWebView2Session &session,
+                                                  std::function<void()> unavailable) {
+    return std::make_unique<TWebView2Engine>(parent, session, std::move(unavailable));
 }
