@@ -5,7 +5,7 @@
 
 #include "controls/CrashRecovery.h"
 #include "platform/Controls.h"
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 
 #include <functional>
 #include <string>

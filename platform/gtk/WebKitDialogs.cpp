@@ -1,6 +1,6 @@
 #include "platform/gtk/WebKitDialogs.h"
 
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/gtk/GtkBackendState.h"
 #include "platform/web/DialogBudget.h"
 #include "platform/web/Site.h"

@@ -1,8 +1,8 @@
 // Downloads that the player agrees to; see WebKitDialogs.h. The naming and folder rules are in
-// platform/Downloads.h, the texts in platform/PageDialogs.h.
+// platform/web/Downloads.h, the texts in platform/web/PageDialogs.h.
 
-#include "platform/Downloads.h"
-#include "platform/PageDialogs.h"
+#include "platform/web/Downloads.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/gtk/WebKitDialogs.h"
 #include "platform/gtk/WebKitProfile.h"
 #include "platform/web/Site.h"

@@ -15,16 +15,16 @@
 // Form bodies are not exposed by the navigation policy, so a script in every frame reports
 // each form submission just before it happens; the next form navigation carries that method,
 // body and content type. A replay with a body loads a self-submitting form. The script, the
-// pending form and the replay page are the engine-neutral part (platform/FormCapture.h); the
-// request's headers are read by platform/WebRequest.h. Pop-up windows are in WebKitPopup.h,
+// pending form and the replay page are the engine-neutral part (platform/web/FormCapture.h); the
+// request's headers are read by platform/web/WebRequest.h. Pop-up windows are in WebKitPopup.h,
 // the shared web context in WebKitProfile.h, the first view and its gate in WebKitFirstPage.h.
 
-#include "platform/FormCapture.h"
+#include "platform/web/FormCapture.h"
 #include "platform/Forms.h"
-#include "platform/PageQueue.h"
-#include "platform/WebAddress.h"
-#include "platform/WebEngine.h"
-#include "platform/WebRequest.h"
+#include "platform/web/PageQueue.h"
+#include "platform/web/WebAddress.h"
+#include "platform/web/WebEngine.h"
+#include "platform/web/WebRequest.h"
 #include "platform/gtk/Compat.h"
 #include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"

@@ -1,8 +1,8 @@
 #include "platform/gtk/WebKitPopup.h"
 
-#include "platform/CrashRecovery.h"
-#include "platform/PageDialogs.h"
-#include "platform/WebRequest.h"
+#include "platform/web/CrashRecovery.h"
+#include "platform/web/PageDialogs.h"
+#include "platform/web/WebRequest.h"
 #include "platform/Windows.h"
 #include "platform/gtk/WebKitDialogs.h"
 #include "platform/gtk/WebKitProfile.h"

@@ -9,7 +9,7 @@
 // leave; the page gets its dialogs back once the view loads another page (the choice belongs
 // to the page, as in a browser, not to the window).
 
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 
 // What to do with one dialog a page asks for.
 struct TDialogTurn {

@@ -1,7 +1,7 @@
 #include "platform/web/DownloadJob.h"
 
-#include "platform/Downloads.h"
-#include "platform/PageDialogs.h"
+#include "platform/web/Downloads.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/web/Site.h"
 
 #include <algorithm>

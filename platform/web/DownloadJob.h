@@ -5,7 +5,7 @@
 // written to a partial file in the Downloads folder and takes its final, free name ("name
 // (1).ext", never overwriting) once whole; a window shows its progress and a notice its end,
 // the folder a click away; a cancelled, stopped or failed download leaves no file. Naming rules
-// in platform/Downloads.h, words in platform/PageDialogs.h. The engine moves the bytes
+// in platform/web/Downloads.h, words in platform/web/PageDialogs.h. The engine moves the bytes
 // (IDownloadTransfer); a presenter shows the native windows (IDownloadPresenter).
 //
 // Free of platform/Types.h, so that the engines' system code can include it.

@@ -3,7 +3,7 @@
 // names, and the order of the events at the end of a load (see IWebEngineEvents). A backend
 // derives its engine from this and only translates its engine's calls.
 
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 
 #include <functional>
 #include <optional>

@@ -4,7 +4,7 @@
 // message boxes, the command target, the service provider, and the DWebBrowserEvents2 sink),
 // turning what the control reports into IWebBrowserHostEvents. Only WebBrowserHost.cpp uses it.
 
-#include "platform/BrowserKeys.h"
+#include "platform/web/BrowserKeys.h"
 #include "platform/win32/ComSupport.h"
 #include "platform/win32/PageExternal.h"
 #include "platform/win32/WebBrowserHost.h"

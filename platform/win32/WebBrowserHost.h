@@ -17,7 +17,7 @@
 // names of its own that windows.h defines as macros. Windows handles and messages pass as
 // opaque pointers.
 
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 #include <cstdint>
 #include <memory>

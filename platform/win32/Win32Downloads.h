@@ -4,7 +4,7 @@
 // a time; a saved download is written to a partial file in the Downloads folder and takes its
 // final, free name ("name (1).ext", never overwriting) once whole; a window shows its progress
 // and a notice its end, the folder a click away; a cancelled, stopped or failed download
-// leaves no file. Naming rules in platform/Downloads.h, words in platform/PageDialogs.h.
+// leaves no file. Naming rules in platform/web/Downloads.h, words in platform/web/PageDialogs.h.
 //
 // Implements: the sink of each download UrlMonDownload.h fetches (ProgramDownloads).
 // Does not yet: a folder chosen by the player; resuming a download.

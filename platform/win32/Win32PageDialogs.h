@@ -1,6 +1,6 @@
 #pragma once
 // The script dialogs of one page in a Windows engine's view, as the program's own: the texts
-// and their script from platform/PageDialogs.h, the box from PageDialogBox.h. Either Windows
+// and their script from platform/web/PageDialogs.h, the box from PageDialogBox.h. Either Windows
 // engine keeps one of these per view.
 //
 // Implements: alert, confirm and prompt naming the page's host, owned by and modal to the
@@ -11,7 +11,7 @@
 //
 // Platform types only.
 
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/web/DialogBudget.h"
 
 #include <optional>

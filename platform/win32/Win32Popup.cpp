@@ -1,6 +1,6 @@
 #include "platform/win32/Win32Popup.h"
 
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/win32/PopupFrame.h"
 #include "platform/win32/UrlMonDownload.h"
 #include "platform/win32/Win32Downloads.h"

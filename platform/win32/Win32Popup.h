@@ -5,7 +5,7 @@
 //
 // Implements: a plain, resizable top-level window per new window, at the content size the
 // page asked for with window.open's features, otherwise at the popups' size, inside
-// the work area (PopupBounds in platform/PageDialogs.h); at the place asked for, otherwise the
+// the work area (PopupBounds in platform/web/PageDialogs.h); at the place asked for, otherwise the
 // desktop's place for new windows; resizable as asked; titled by its page; shown once the
 // control has set it up; closed by the player or by the page (window.close); windows it opens
 // in turn are popups too. The page's script dialogs and downloads are the program's,

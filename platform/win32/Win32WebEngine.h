@@ -17,7 +17,7 @@
 //
 // Platform types only, like the peers: the host's header holds no windows.h.
 
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 
 #include <memory>
 

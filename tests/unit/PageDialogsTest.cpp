@@ -1,5 +1,5 @@
-#include "platform/PageDialogs.h"
-#include "platform/Downloads.h"
+#include "platform/web/PageDialogs.h"
+#include "platform/web/Downloads.h"
 
 #include <gtest/gtest.h>
 

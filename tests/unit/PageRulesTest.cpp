@@ -1,6 +1,6 @@
 // The rules every engine applies to a page's requests, decided once in platform/web/: each
 // row a sequence of what the page and the player do, and what the page gets.
-#include "platform/Downloads.h"
+#include "platform/web/Downloads.h"
 #include "platform/web/DialogBudget.h"
 #include "platform/web/DownloadJob.h"
 

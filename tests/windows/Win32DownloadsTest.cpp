@@ -5,7 +5,7 @@
 #include "platform/win32/Win32Downloads.h"
 
 #include "BrowserTestSupport.h"
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 
 #include <gtest/gtest.h>
 

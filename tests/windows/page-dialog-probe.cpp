@@ -9,7 +9,7 @@
 
 #include "PageDialogScreen.h"
 
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/TextScript.h"
 #include "platform/win32/DownloadPresenter.h"
 #include "platform/web/Site.h"

@@ -1,7 +1,7 @@
 // The engine the program's pages get on Windows, chosen once at start.
 
-#include "platform/PageDialogs.h"
-#include "platform/WebEngine.h"
+#include "platform/web/PageDialogs.h"
+#include "platform/web/WebEngine.h"
 #include "platform/Windows.h"
 #include "platform/win32/PageDialogBox.h"
 #include "platform/win32/Win32UrlCache.h"

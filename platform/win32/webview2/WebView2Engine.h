@@ -27,7 +27,7 @@
 // Does not yet: keys the view does not offer (plain letters, Backspace: the runtime never goes
 // back on Backspace).
 
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/win32/DownloadPresenter.h"
 #include "platform/win32/Win32WebEngine.h"
 

@@ -20,7 +20,7 @@
 // Like WebBrowserHost.h, this header holds no windows.h and no platform/ header: COM objects
 // and window handles pass as opaque pointers, so the platform-side engine can include it.
 
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "platform/win32/webview2/WebView2Popup.h"
 
-#include "platform/CrashRecovery.h"
+#include "platform/web/CrashRecovery.h"
 #include "platform/web/NewWindow.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/WindowClass.h"

@@ -3,7 +3,7 @@
 // (WebView2Fallback.cpp) sees it: what was asked of it before its view existed, and the
 // settings the engine that takes over gets.
 
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 #include "platform/win32/webview2/WebView2Engine.h"
 #include "platform/win32/webview2/WebView2Host.h"
 

@@ -2,9 +2,9 @@
 // What the program needs of an embedded web engine. One engine instance lives inside a
 // browser control's native window; the engine raises its events on the GUI thread.
 
-#include "platform/LoadError.h"
+#include "platform/web/LoadError.h"
 #include "platform/Types.h"
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 #include <functional>
 #include <optional>

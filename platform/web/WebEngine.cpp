@@ -1,4 +1,4 @@
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "platform/CrashRecovery.h"
+#include "platform/web/CrashRecovery.h"
 
 TCrashAction TCrashRecovery::ProcessEnded(std::uint32_t now) {
     const bool repeated = FLastEnd && std::uint32_t(now - *FLastEnd) < kRepeatWindowMs;

@@ -1,4 +1,4 @@
-#include "platform/WebAddress.h"
+#include "platform/web/WebAddress.h"
 
 std::string EngineAddress(std::string_view address) {
     static constexpr char kHex[] = "0123456789ABCDEF";
