@@ -32,11 +32,20 @@ void AskNextDownload() {
         return;
     gAsking = true;
     const std::shared_ptr<TDownloadJob> job = gQuestions.front();
-    job->Ask();
-    gQuestions.pop_front();
+    job->Ask(); // the answer, now or later, takes it off the queue and asks the next
+}
+
+namespace {
+
+// The question at the front has been answered or taken back: the next one is asked.
+void QuestionDone(const TDownloadJob *job) {
+    if (!gQuestions.empty() && gQuestions.front().get() == job)
+        gQuestions.pop_front();
     gAsking = false;
     AskNextDownload();
 }
+
+} // namespace
 
 bool TDownloadJob::Asking() {
     return gAsking;
@@ -80,6 +89,15 @@ void TDownloadJob::Ended(bool whole) {
             gQuestions.erase(it);
         return;
     }
+    if (FDecision == TDecision::Pending && !whole && FBeingAsked &&
+        FPlace.Presenter->Withdraw(this)) {
+        // Its open question goes too, where the box can be taken back; the player hears why.
+        FBeingAsked = false;
+        const std::shared_ptr<TDownloadJob> keep = shared_from_this();
+        Fail();
+        QuestionDone(this);
+        return;
+    }
     if (FDecision == TDecision::Save)
         Finish();
 }
@@ -87,12 +105,23 @@ void TDownloadJob::Ended(bool whole) {
 void TDownloadJob::Ask() {
     FBeingAsked = true;
     const TDownloadText q = DownloadQuestion(ProgramTextScript(), FName, FSize, WebHostOf(FUrl));
-    const bool save = FPlace.Presenter->Ask(FOwner, q);
+    std::weak_ptr<TDownloadJob> self = weak_from_this();
+    FPlace.Presenter->AskLater(this, FOwner, q, [self](bool save) {
+        if (auto job = self.lock())
+            job->AnsweredByPlayer(save);
+    });
+}
+
+void TDownloadJob::AnsweredByPlayer(bool save) {
+    if (!FBeingAsked)
+        return;
     FBeingAsked = false;
+    const std::shared_ptr<TDownloadJob> keep = shared_from_this();
     if (save)
         Save();
     else
         Cancel();
+    QuestionDone(this);
 }
 
 void TDownloadJob::Cancel() {

@@ -31,6 +31,19 @@ public:
     // The question before a download, owned by and modal to owner's window; true to save.
     // Enter and Escape cancel: a stray key never saves a file. It may run a message loop.
     virtual bool Ask(void *owner, const TDownloadText &question) = 0;
+    // The same for a presenter whose box does not run a loop of its own: the answer comes
+    // later, through answered (once). id names the question for Withdraw.
+    virtual void AskLater(const void *id, void *owner, const TDownloadText &question,
+                          std::function<void(bool save)> answered) {
+        (void)id;
+        answered(Ask(owner, question));
+    }
+    // The download ended while its question was open: a presenter that can take the question
+    // back does so, and then never answers it; false where the question stays.
+    virtual bool Withdraw(const void *id) {
+        (void)id;
+        return false;
+    }
     // The progress of one download (id): a window shown at the first call and updated by the
     // next. Closing it is the player's stop, which calls stop.
     virtual void Progress(const void *id, void *owner, const std::string &title,
@@ -87,6 +100,7 @@ public:
 private:
     friend void AskNextDownload();
     void Ask();
+    void AnsweredByPlayer(bool save);
     void Save();
     void Cancel();
     void ShowProgress();
