@@ -274,11 +274,11 @@ private:
                 nav == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED,
             std::chrono::steady_clock::now(), WebKitOtherSitesWindowOpen(self->FView));
         if (source.IsTop)
-            source.Id = self;
+            source.Id = self->TopFrame().Id;
         bool cancel = false;
         if (self->FEvents) {
             g_object_ref(d);
-            Application->SafeCall([&] { self->FEvents->BeforeNavigate(source, r, cancel); });
+            self->Raise([&] { self->FEvents->BeforeNavigate(source, r, cancel); });
             if (cancel) {
                 webkit_policy_decision_ignore(d);
                 self->FQueue.Refused();
@@ -308,8 +308,8 @@ private:
         if (report->Kind == TKind::Nav || report->Kind == TKind::Doc) {
             if (report->Top || !self->FEvents)
                 return; // the top page's loads are the engine's own to report
-            const TWebFrame frame{nullptr, false, report->Origin};
-            Application->SafeCall([&] {
+            const TWebFrame frame = SubFrame(nullptr, report->Origin);
+            self->Raise([&] {
                 if (report->Kind == TKind::Nav)
                     self->FEvents->NavigateComplete(frame, report->Url);
                 else
