@@ -20,12 +20,18 @@ std::string LoadErrorPage(std::string_view address, TLoadFailure failure, TChine
     html += "</p><p id=\"address\" style=\"margin:0 24px 28px;font-size:13px;color:#a8a8a8;"
             "word-break:break-all;text-align:center\">";
     html += escaped;
-    html += "</p><button id=\"retry\" data-address=\"";
-    html += escaped;
-    html += "\" style=\"width:200px;height:60px;font-size:18px;color:#1a1a1a;"
-            "background:#e0e0e0;border:1px solid #e0e0e0;border-radius:4px\" "
-            "onclick=\"location.href=this.dataset.address\">";
-    html += HtmlEscape(w.Retry);
-    html += "</button></body></html>";
+    html += "</p>";
+    // Where loading again cannot help (a certificate that cannot be trusted, a load the engine
+    // refuses), there is no button: the page offers no way on, and no way past.
+    if (!w.Retry.empty()) {
+        html += "<button id=\"retry\" data-address=\"";
+        html += escaped;
+        html += "\" style=\"width:200px;height:60px;font-size:18px;color:#1a1a1a;"
+                "background:#e0e0e0;border:1px solid #e0e0e0;border-radius:4px\" "
+                "onclick=\"location.href=this.dataset.address\">";
+        html += HtmlEscape(w.Retry);
+        html += "</button>";
+    }
+    html += "</body></html>";
     return html;
 }

@@ -7,8 +7,10 @@ bool Has(std::string_view url, std::string_view marker) {
     return url.find(marker) != std::string_view::npos;
 }
 
-// The game window opens only web addresses.
+// The game window opens only web addresses, and gets them whole: a NUL, CR or LF in one is
+// escaped, never left to cut the address short on the way.
 THandOff Checked(THandOff h) {
+    h.Address = WholeAddress(h.Address);
     if (h.Rule != THandOffRule::None && !IsWebAddress(h.Address))
         h.Rule = THandOffRule::Refused;
     return h;

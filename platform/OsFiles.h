@@ -18,6 +18,16 @@ bool RemoveLink(const std::filesystem::path &path);
 // takes data.
 std::string ProbeFolderTakesData(const std::string &folder);
 
+// From now on, the files and folders this process makes, and those of the processes it starts
+// (the web engine's, which write the cookies and site data), are the user's alone: on Linux a
+// file mask of 077, on Windows nothing (the user's profile folders are the user's already).
+void KeepNewFilesPrivate();
+
+// In a child process just before it runs another program for the player (a browser, a file's
+// viewer): gives that program back the file mask the session had, so that what it saves is as
+// it would be when the player starts it. Safe between fork and exec.
+void RestoreSessionFileMask();
+
 // How the system writes paths: Linux separates with "/" only and counts letter case; Windows
 // takes "\\" and "/" alike, puts a drive before the root and ignores letter case.
 enum class TPathStyle { Posix, Windows };

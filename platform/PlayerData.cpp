@@ -13,6 +13,42 @@ std::string PrepareDataFolder(const std::string &folder) {
     return ProbeFolderTakesData(folder);
 }
 
+std::filesystem::perms PrivateMode(std::filesystem::perms now, bool folder) {
+    using P = std::filesystem::perms;
+    return folder ? P::owner_all : now & P::owner_all;
+}
+
+int KeepPlayerDataPrivate(const std::string &folder) {
+    namespace fs = std::filesystem;
+    int changed = 0;
+    auto keep = [&](const fs::path &path, const fs::file_status &st) {
+        if (fs::is_symlink(st) || !(fs::is_directory(st) || fs::is_regular_file(st)))
+            return;
+        const fs::perms want = PrivateMode(st.permissions(), fs::is_directory(st));
+        if (st.permissions() == want)
+            return;
+        std::error_code ec;
+        fs::permissions(path, want, fs::perm_options::replace | fs::perm_options::nofollow, ec);
+        if (ec) // a file system without modes: set what it takes
+            fs::permissions(path, want, fs::perm_options::replace, ec);
+        if (!ec)
+            ++changed;
+    };
+    std::error_code ec;
+    const fs::file_status top = fs::symlink_status(folder, ec);
+    if (ec || !fs::is_directory(top))
+        return 0;
+    keep(folder, top);
+    // The folders are opened after they were made private, so none is walked while another
+    // user could still enter it.
+    for (fs::recursive_directory_iterator
+             it(folder, fs::directory_options::skip_permission_denied, ec),
+         end;
+         !ec && it != end; it.increment(ec))
+        keep(it->path(), it->symlink_status(ec));
+    return changed;
+}
+
 bool SqliteFileLooksWhole(std::string_view header, std::uint64_t size) {
     if (size == 0)
         return true;

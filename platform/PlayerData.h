@@ -2,6 +2,7 @@
 // The folder where the player's cookies and site data are kept, and the faults around it.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,17 @@
 // Returns what went wrong ("Read-only file system", "No space left on device", ...), or an
 // empty text when the folder takes data.
 std::string PrepareDataFolder(const std::string &folder);
+
+// The mode a file or folder in the player's data or cache folders gets: folders 0700, files
+// their owner's bits only (0644 becomes 0600, a read-only file stays read-only). Nothing of
+// the player's is for other users: the cookies and site data carry the player's login.
+std::filesystem::perms PrivateMode(std::filesystem::perms now, bool folder);
+
+// Gives the folder, and every folder and file under it, its private mode (above), leaving
+// what is already private as it is and never following a link. An older version left its
+// files readable by everyone; this fixes them at the start, with nothing lost. Returns how
+// many it changed.
+int KeepPlayerDataPrivate(const std::string &folder);
 
 // True when a database file's first bytes and size are those of a whole SQLite database: an
 // empty file, or the SQLite header with a page size that the file's size is a multiple of and

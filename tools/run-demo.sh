@@ -4,8 +4,13 @@
 # Without a display the launcher runs under Xvfb and a screenshot is saved instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Only what building and running the demo takes: no test, Windows or packaging tools.
+tools/deps.sh build run
+# A new build folder is configured without the tests, which need packages of their own; one
+# that tools/test.sh has configured keeps them.
+testing=()
+[ -f build/CMakeCache.txt ] || testing=(-DBUILD_TESTING=OFF)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${testing[@]}" >/dev/null
 cmake --build build --target tarvessa-launcher tarvessa-devhost tarvessa-demo-site
 
 port_file=$(mktemp)

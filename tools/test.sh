@@ -28,7 +28,7 @@ windows_blocker() {
 run_linux() {
   local labels=()
   [ "$1" = all ] || labels=(-L "^$1\$")
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVESSA_WERROR=ON >/dev/null &&
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVESSA_WERROR=ON -DBUILD_TESTING=ON >/dev/null &&
     cmake --build build &&
     (cd build && ctest --output-on-failure -j2 "${labels[@]}")
 }

@@ -35,6 +35,22 @@ std::optional<std::uint64_t> SizeOf(WebKitDownload *d) {
     return n ? std::optional<std::uint64_t>(n) : std::nullopt;
 }
 
+// A file name is one long word to the toolkit, which wraps a message between words only: a
+// long name would make the box wider than the screen. Its text wraps anywhere it must, within
+// the message box's usual width.
+GtkWidget *WrappingAnywhere(GtkWidget *dialog) {
+    GtkWidget *area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+    GList *children = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList *c = children; c; c = c->next)
+        if (GTK_IS_LABEL(c->data)) {
+            gtk_label_set_line_wrap(GTK_LABEL(c->data), TRUE);
+            gtk_label_set_line_wrap_mode(GTK_LABEL(c->data), PANGO_WRAP_WORD_CHAR);
+            gtk_label_set_max_width_chars(GTK_LABEL(c->data), 50);
+        }
+    g_list_free(children);
+    return dialog;
+}
+
 // The download's boxes as GTK windows: the question (which answers later, from its response),
 // the progress window and the notice.
 class TGtkDownloadBoxes final : public IDownloadPresenter {
@@ -44,9 +60,9 @@ public:
     void AskLater(const void *id, void *owner, const TDownloadText &t,
                   std::function<void(bool)> answered) override {
         GtkWindow *parent = static_cast<GtkWindow *>(owner);
-        GtkWidget *d =
+        GtkWidget *d = WrappingAnywhere(
             gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_OTHER,
-                                   GTK_BUTTONS_NONE, "%s", t.Text.c_str());
+                                   GTK_BUTTONS_NONE, "%s", t.Text.c_str()));
         gtk_window_set_title(GTK_WINDOW(d), t.Title.c_str());
         gtk_window_set_modal(GTK_WINDOW(d), parent != nullptr);
         // Alt+S saves; Enter and Escape cancel.
@@ -126,9 +142,9 @@ public:
 
     void Notice(void *owner, const TDownloadText &t,
                 const std::optional<std::string> &folder) override {
-        GtkWidget *d =
+        GtkWidget *d = WrappingAnywhere(
             gtk_message_dialog_new(static_cast<GtkWindow *>(owner), GTK_DIALOG_DESTROY_WITH_PARENT,
-                                   GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", t.Text.c_str());
+                                   GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", t.Text.c_str()));
         gtk_window_set_title(GTK_WINDOW(d), t.Title.c_str());
         if (folder)
             gtk_dialog_add_button(GTK_DIALOG(d), t.Accept.c_str(), GTK_RESPONSE_ACCEPT);

@@ -63,13 +63,22 @@ constexpr const char *kHiddenTimerThrottling = "HiddenPageDOMTimerThrottling";
 
 // What a failed load of a top page was, in the player's terms; nothing for a load that was
 // cancelled (by Stop, a newer navigation, or a navigation refused before it started), which
-// is not a failure anyone needs to be told about.
-std::optional<TLoadFailure> FailureOf(const GError *error) {
+// is not a failure anyone needs to be told about. A certificate failure is told by the
+// problems the engine found with it (load-failed-with-tls-errors, just before).
+std::optional<TLoadFailure> FailureOf(const GError *error, GTlsCertificateFlags tls) {
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
         g_error_matches(error, WEBKIT_POLICY_ERROR,
                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
         g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
         return std::nullopt;
+    if (g_error_matches(error, G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE) || tls)
+        return CertificateFailure(tls &
+                                      (G_TLS_CERTIFICATE_EXPIRED | G_TLS_CERTIFICATE_NOT_ACTIVATED),
+                                  tls & G_TLS_CERTIFICATE_BAD_IDENTITY);
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI))
+        return TLoadFailure::Refused;
     if (error->domain == G_RESOLVER_ERROR)
         return TLoadFailure::NotFound;
     if (error->domain == G_IO_ERROR) {
@@ -110,6 +119,7 @@ public:
         g_signal_connect(view, "decide-policy", G_CALLBACK(OnPolicy), this);
         g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+        g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), this);
         g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), this);
         WebKitOpenNewWindowsAsPopups(FView);
         WebKitAttachPageDialogs(FView);
@@ -149,6 +159,10 @@ public:
     void Navigate(const TWebRequest &r) override {
         if (std::exchange(FEarlyBlank, false) && IsPlainBlank(r))
             return;
+        // A page the engine knows is frozen would never take the load (F5 on it, or any
+        // address asked for): its process is ended first.
+        if (!webkit_web_view_get_is_web_process_responsive(FView))
+            EndFrozenPage();
         FQueue.Asked();
         if (IsPlainBlank(r) && WebKitBlankWaitsForFirstPage(FView)) {
             WebKitWaitForFirstPage(this, LoadBlankAfterGate);
@@ -156,6 +170,9 @@ public:
         }
         // Anything else goes at once, and a blank page still waiting is no longer wanted.
         WebKitStopWaitingForFirstPage(this);
+        // One not known yet to be frozen is ended as soon as the engine finds it is, while
+        // the load is still waiting (OnResponsive).
+        FWaiting = r;
         FFrames.ForgetForm();
         if (CarriesBody(r)) {
             FReplaying = true;
@@ -171,6 +188,7 @@ public:
         g_object_unref(req);
     }
     void Stop() override {
+        FWaiting.reset();
         FEarlyBlank = false;
         FQueue.Clear();
         webkit_web_view_stop_loading(FView);
@@ -191,6 +209,7 @@ public:
     }
     bool HasDocument() const override { return FCommitted; }
     void RunScript(const std::string &script) override {
+        WebKitProgramActsForThePlayer(FView);
         webkit_web_view_evaluate_javascript(FView, script.c_str(), gssize(script.size()), nullptr,
                                             nullptr, nullptr, nullptr, nullptr);
     }
@@ -242,7 +261,7 @@ private:
         return out;
     }
 
-    static gboolean OnPolicy(WebKitWebView *, WebKitPolicyDecision *d,
+    static gboolean OnPolicy(WebKitWebView *view, WebKitPolicyDecision *d,
                              WebKitPolicyDecisionType type, TBrowserPeer *self) {
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
             return FALSE;
@@ -251,7 +270,7 @@ private:
         WebKitURIRequest *req = webkit_navigation_action_get_request(a);
         const char *uri = webkit_uri_request_get_uri(req);
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-            return WebKitHandOverForeignScheme(uri, d); // web pages get a plain browser window
+            return WebKitHandOverForeignScheme(uri, d, view); // web pages get a plain window
         TWebRequest r;
         r.Url = uri ? uri : "";
         if (self->FReplaying) {
@@ -330,11 +349,14 @@ private:
             self->FCommitted = true;
             self->FFrames.TopCommitted();
         }
-        if (e == WEBKIT_LOAD_STARTED)
+        if (e == WEBKIT_LOAD_STARTED) {
+            self->FWaiting.reset();
             self->FQueue.Started();
-        else if (e == WEBKIT_LOAD_FINISHED)
+        } else if (e == WEBKIT_LOAD_FINISHED)
             self->FQueue.Ended();
         self->WatchForAnAnswer(e);
+        if (self->RefusedByTheEngine(view, e))
+            return;
         if (self->FReplaying || !self->FEvents)
             return;
         std::string url = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
@@ -345,19 +367,63 @@ private:
     }
 
     // load-failed is raised for the view's top page only: a picture, a script or a frame
-    // that fails inside a page shows no error page. The program's page for the failure stands
-    // under the failing address, as the engine's own error page would.
-    static gboolean OnLoadFailed(WebKitWebView *view, WebKitLoadEvent, const char *uri,
-                                 GError *error, TBrowserPeer *self) {
-        const std::optional<TLoadFailure> failure = FailureOf(error);
+    // that fails inside a page shows no error page.
+    static gboolean OnLoadFailed(WebKitWebView *, WebKitLoadEvent, const char *uri, GError *error,
+                                 TBrowserPeer *self) {
+        const std::optional<TLoadFailure> failure =
+            FailureOf(error, std::exchange(self->FTlsProblems, GTlsCertificateFlags(0)));
         if (!failure)
             return FALSE;
-        const std::string url = uri ? uri : "";
-        const std::optional<std::string> page = self->RaiseLoadFailed(url, *failure);
+        return self->TellLoadFailed(uri ? uri : "", *failure) ? TRUE : FALSE;
+    }
+    // True when the program shows a page of its own for it, under the failing address, as
+    // the engine's own error page would stand.
+    bool TellLoadFailed(const std::string &url, TLoadFailure failure) {
+        const std::optional<std::string> page = RaiseLoadFailed(url, failure);
         if (!page)
-            return FALSE;
-        webkit_web_view_load_alternate_html(view, page->c_str(), url.c_str(), nullptr);
-        return TRUE;
+            return false;
+        webkit_web_view_load_alternate_html(FView, page->c_str(), url.c_str(), nullptr);
+        return true;
+    }
+    // The certificate's problems, kept for the load-failed that follows. The load is never
+    // let through: returning false lets it fail.
+    static gboolean OnTlsErrors(WebKitWebView *, const char *, GTlsCertificate *,
+                                GTlsCertificateFlags problems, TBrowserPeer *self) {
+        self->FTlsProblems = GTlsCertificateFlags(problems | G_TLS_CERTIFICATE_GENERIC_ERROR);
+        return FALSE;
+    }
+    // Some loads the engine refuses by itself without a failure: a port that browsers never
+    // connect to (such as 9) commits an empty page in place of the address asked for. That is
+    // told as a refused load, so the box never stays blank.
+    bool RefusedByTheEngine(WebKitWebView *view, WebKitLoadEvent e) {
+        const char *now = webkit_web_view_get_uri(view);
+        if (e == WEBKIT_LOAD_STARTED || e == WEBKIT_LOAD_REDIRECTED) {
+            FAskedFor = now ? now : "";
+            return false;
+        }
+        if (e != WEBKIT_LOAD_COMMITTED)
+            return false;
+        const std::string asked = std::exchange(FAskedFor, std::string());
+        if (FReplaying || asked.empty() || asked == "about:blank" ||
+            g_strcmp0(now, "about:blank") != 0)
+            return false;
+        return TellLoadFailed(asked, TLoadFailure::Refused);
+    }
+
+    // Ends the view's frozen web process (shared with the program's other views, which are
+    // frozen with it and come back by the crash rule) so that the next load starts at once in
+    // a new one.
+    void EndFrozenPage() {
+        for (guint *timer : {&FHangTimer, &FNoAnswerTimer})
+            if (*timer) {
+                g_source_remove(*timer);
+                *timer = 0;
+            }
+        FCommitted = false;
+        FReplaying = false;
+        FQueue.Clear();
+        FEndingFrozenPage = true;
+        webkit_web_view_terminate_web_process(FView);
     }
 
     // A load is watched from its start until the server's answer commits it.
@@ -385,10 +451,15 @@ private:
         return G_SOURCE_REMOVE;
     }
 
-    static void OnProcessTerminated(WebKitWebView *, WebKitWebProcessTerminationReason,
+    static void OnProcessTerminated(WebKitWebView *, WebKitWebProcessTerminationReason reason,
                                     TBrowserPeer *self) {
         if (self->FView == WebKitFirstView())
             WebKitOpenFirstPageGate();
+        // A frozen page this view ended to load another is no crash: the load asked for is
+        // already under way.
+        if (std::exchange(self->FEndingFrozenPage, false) &&
+            reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+            return;
         for (guint *timer : {&self->FHangTimer, &self->FNoAnswerTimer})
             if (*timer) {
                 g_source_remove(*timer);
@@ -408,6 +479,13 @@ private:
                 g_source_remove(self->FHangTimer);
                 self->FHangTimer = 0;
             }
+            return;
+        }
+        // A load asked for and not begun: the player (F5) or the program wants another page,
+        // and the frozen one would never let it start. Nothing of it is left to wait for.
+        if (self->FWaiting) {
+            const TWebRequest again = *std::exchange(self->FWaiting, std::nullopt);
+            self->Navigate(again);
             return;
         }
         if (!self->FHangTimer)
@@ -471,6 +549,10 @@ private:
     bool FCommitted = false;
     bool FReplaying = false;
     bool FPageVisible = true;
+    GTlsCertificateFlags FTlsProblems{}; // of the certificate the load now failing came with
+    std::string FAskedFor;               // the address the top page's load under way asked for
+    std::optional<TWebRequest> FWaiting; // a load the program asked for that has not started
+    bool FEndingFrozenPage = false;      // the view ended its frozen process itself
     bool FEarlyBlank = false; // the blank page the first view starts on, until the next request
     TPageQueue FQueue;
     guint FNoAnswerTimer = 0;

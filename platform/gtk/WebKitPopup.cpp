@@ -2,6 +2,7 @@
 
 #include "platform/web/CrashRecovery.h"
 #include "platform/web/PageDialogs.h"
+#include "platform/web/PopupGate.h"
 #include "platform/web/WebRequest.h"
 #include "platform/Windows.h"
 #include "platform/gtk/WebKitDialogs.h"
@@ -10,6 +11,22 @@
 #include "platform/web/Site.h"
 
 namespace {
+
+constexpr const char *kPopupGate = "tarvessa-popup-gate";
+
+gboolean OnPlayerInput(GtkWidget *, GdkEvent *, TPopupGate *gate) {
+    gate->PlayerInput(GetTickCount());
+    return FALSE;
+}
+
+// The player's presses in the view, which its page's new windows are counted against.
+void WatchPlayerInput(GtkWidget *view) {
+    auto *gate = new TPopupGate;
+    g_object_set_data_full(G_OBJECT(view), kPopupGate, gate,
+                           [](gpointer p) { delete static_cast<TPopupGate *>(p); });
+    g_signal_connect(view, "button-press-event", G_CALLBACK(OnPlayerInput), gate);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(OnPlayerInput), gate);
+}
 
 // A plain browser window for pages that ask for a new window. It shares the launcher's
 // web context (and so its cookies), is not tracked by the program, and closes itself.
@@ -57,8 +74,17 @@ public:
         return view;
     }
 
+    // At most one window for each press of the player's, none for a script without one: a
+    // page cannot bury the desktop in windows (see TPopupGate). A window refused is null to
+    // the page, as a browser's pop-up blocker answers.
     static GtkWidget *OnCreate(WebKitWebView *view, WebKitNavigationAction *action, gpointer) {
-        return Create(view, action);
+        auto *gate = static_cast<TPopupGate *>(g_object_get_data(G_OBJECT(view), kPopupGate));
+        const bool gesture = action && webkit_navigation_action_is_user_gesture(action);
+        if (!gate || !gate->MayOpen(gesture, GetTickCount()))
+            return nullptr;
+        GtkWidget *created = Create(view, action);
+        WatchPlayerInput(created);
+        return created;
     }
 
     // How many windows that pages of the view opened show another site's page now.
@@ -151,7 +177,8 @@ private:
         WebKitNavigationAction *a = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(d));
         const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(a));
-        if (!WebKitHandOverForeignScheme(uri, d))
+        if (!WebKitHandOverForeignScheme(
+                uri, d, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? view : nullptr))
             return FALSE;
         // A window opened only for that address has nothing to show.
         if (!webkit_web_view_get_uri(view) || g_strcmp0(webkit_web_view_get_uri(view), "") == 0)
@@ -166,14 +193,31 @@ bool WebKitOtherSitesWindowOpen(WebKitWebView *view) {
     return TPopupWindow::ForeignWindows(view) > 0;
 }
 
+void WebKitProgramActsForThePlayer(WebKitWebView *view) {
+    if (auto *gate = static_cast<TPopupGate *>(g_object_get_data(G_OBJECT(view), kPopupGate)))
+        gate->PlayerInput(GetTickCount());
+}
+
 void WebKitOpenNewWindowsAsPopups(WebKitWebView *view) {
+    WatchPlayerInput(GTK_WIDGET(view));
     g_signal_connect(view, "create", G_CALLBACK(TPopupWindow::OnCreate), nullptr);
 }
 
-bool WebKitHandOverForeignScheme(const char *uri, WebKitPolicyDecision *d) {
+bool WebKitHandOverForeignScheme(const char *uri, WebKitPolicyDecision *d,
+                                 WebKitWebView *newWindowOf) {
     if (!uri || IsWebScheme(uri))
         return false;
-    if (!IsOwnProtocol(uri))
+    // A new window for another program counts as a window: one per press, as in OnCreate.
+    bool mayStart = !IsOwnProtocol(uri);
+    if (mayStart && newWindowOf) {
+        auto *gate =
+            static_cast<TPopupGate *>(g_object_get_data(G_OBJECT(newWindowOf), kPopupGate));
+        WebKitNavigationAction *a = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(d));
+        mayStart = gate && gate->MayOpen(a && webkit_navigation_action_is_user_gesture(a),
+                                         GetTickCount());
+    }
+    if (mayStart)
         LaunchDefaultForUri(uri);
     webkit_policy_decision_ignore(d);
     return true;

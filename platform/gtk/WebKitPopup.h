@@ -16,15 +16,25 @@
 
 #include "platform/gtk/Compat.h"
 
-// Opens the windows the view's pages ask for as pop-up windows. Call it once per view.
+// Opens the windows the view's pages ask for as pop-up windows, at most one for each press of
+// the player's in the view and none for a script without one (TPopupGate). Call it once per
+// view.
 void WebKitOpenNewWindowsAsPopups(WebKitWebView *view);
 
 // Whether a window that the view's pages opened (or windows those opened) shows a page of
 // another site than the view's own now.
 bool WebKitOtherSitesWindowOpen(WebKitWebView *view);
 
+// The program runs a script of its own in the view, which stands for the player's press: the
+// forms run one when the player clicks one of their buttons (a portal's link opens a window).
+// It lets one window open, as a press in the view would.
+void WebKitProgramActsForThePlayer(WebKitWebView *view);
+
 // An address in another program's protocol goes to the desktop's handler for it, as a browser
 // would hand it over, and the engine never loads it: the decision is ignored. An address in
 // the program's own protocol goes nowhere: only the login page may use it. Returns false,
 // deciding nothing, for an address the engine loads itself (see IsWebScheme).
-bool WebKitHandOverForeignScheme(const char *uri, WebKitPolicyDecision *decision);
+// `newWindowOf`: the view whose page asked for a new window to that address; the handler is
+// then started only as often as a window would open (one per press of the player's).
+bool WebKitHandOverForeignScheme(const char *uri, WebKitPolicyDecision *decision,
+                                 WebKitWebView *newWindowOf = nullptr);

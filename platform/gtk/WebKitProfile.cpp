@@ -1,10 +1,13 @@
 #include "platform/gtk/WebKitProfile.h"
 
+#include "platform/OsFiles.h"
 #include "platform/PlayerData.h"
 #include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/WebKitDialogs.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <gio/gdesktopappinfo.h>
 #include <string>
 #include <vector>
 
@@ -66,11 +69,46 @@ void PrepareWebEngineEnvironment() {
     SetOwnVariable("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/no-render-node");
 }
 
+namespace {
+
+// The program the desktop opens the address with, where it is one that runs from a desktop
+// entry; nothing otherwise.
+GDesktopAppInfo *DesktopHandlerFor(const char *uri) {
+    gchar *scheme = g_uri_parse_scheme(uri);
+    GAppInfo *app = nullptr;
+    if (scheme && g_ascii_strcasecmp(scheme, "file") == 0) {
+        GFile *file = g_file_new_for_uri(uri);
+        app = g_file_query_default_handler(file, nullptr, nullptr);
+        g_object_unref(file);
+    } else if (scheme) {
+        app = g_app_info_get_default_for_uri_scheme(scheme);
+    }
+    g_free(scheme);
+    if (app && !G_IS_DESKTOP_APP_INFO(app))
+        g_clear_object(&app);
+    return app ? G_DESKTOP_APP_INFO(app) : nullptr;
+}
+
+void InTheChild(gpointer) {
+    RestoreSessionFileMask();
+}
+
+} // namespace
+
 void LaunchDefaultForUri(const char *uri) {
     GAppLaunchContext *context = g_app_launch_context_new();
     for (const char *name : gOwnVariables)
         g_app_launch_context_unsetenv(context, name);
-    g_app_info_launch_default_for_uri_async(uri, context, nullptr, nullptr, nullptr);
+    // This process keeps its new files private (see SharedWebContext); the program started for
+    // the player gets the session's mask back, so its files are as when the player starts it.
+    GDesktopAppInfo *app = DesktopHandlerFor(uri);
+    GList uris{const_cast<char *>(uri), nullptr, nullptr};
+    if (!app ||
+        !g_desktop_app_info_launch_uris_as_manager(app, &uris, context, G_SPAWN_SEARCH_PATH,
+                                                   InTheChild, nullptr, nullptr, nullptr, nullptr))
+        g_app_info_launch_default_for_uri_async(uri, context, nullptr, nullptr, nullptr);
+    if (app)
+        g_object_unref(app);
     g_object_unref(context);
 }
 
@@ -78,6 +116,9 @@ WebKitWebContext *SharedWebContext() {
     if (gContext)
         return gContext;
     const TGtkBackendOptions &o = GtkBackendOptions();
+    // The engine's processes start from here and write the player's login into their files:
+    // those files, and everything else made from now on, are the player's alone.
+    KeepNewFilesPrivate();
     // Cookies, cache and storage live in a folder of the program's own under the user's
     // data and cache homes; cookies persist so a player stays logged in.
     gchar *data = g_build_filename(g_get_user_data_dir(), o.ProfileName.c_str(), nullptr);
@@ -86,16 +127,24 @@ WebKitWebContext *SharedWebContext() {
     // A folder that cannot be written (read-only, or its file system full) still lets the
     // player log in and play: this session keeps its data in memory, and says so once.
     const std::string problem = PrepareDataFolder(data);
-    if (!problem.empty())
+    if (!problem.empty()) {
         std::fprintf(stderr,
                      "tarvessa-launcher: cannot save cookies and site data in %s (%s); this "
                      "session's sign-in will not be kept\n",
                      data, problem.c_str());
-    else if (std::string aside = SetAsideDamagedDatabase(cookies); !aside.empty())
-        std::fprintf(stderr,
-                     "tarvessa-launcher: the cookie store %s was damaged; it was set aside as %s "
-                     "and this start begins with no cookies\n",
-                     cookies, aside.c_str());
+    } else {
+        // Folders and files an older version left readable by everyone become private
+        // before the engine opens any of them.
+        std::error_code ec;
+        std::filesystem::create_directories(cache, ec);
+        KeepPlayerDataPrivate(data);
+        KeepPlayerDataPrivate(cache);
+        if (std::string aside = SetAsideDamagedDatabase(cookies); !aside.empty())
+            std::fprintf(stderr,
+                         "tarvessa-launcher: the cookie store %s was damaged; it was set aside as "
+                         "%s and this start begins with no cookies\n",
+                         cookies, aside.c_str());
+    }
     WebKitWebsiteDataManager *mgr =
         problem.empty() ? webkit_website_data_manager_new("base-data-directory", data,
                                                           "base-cache-directory", cache, nullptr)

@@ -88,13 +88,15 @@ std::optional<std::string> EscapeDesktopValue(std::string_view value) {
     return out;
 }
 
-std::optional<std::string> DesktopEntryText(const TShellLink &link) {
+std::optional<std::string> DesktopEntryText(const TShellLink &link, bool withTryExec) {
     // The general escapes are undone before the Exec quoting, so they are applied after it.
     auto exec = EscapeDesktopValue(QuoteExecArgument(link.Path));
+    // TryExec is a plain path: no quoting and no field codes.
+    auto tryExec = EscapeDesktopValue(link.Path);
     auto name = EscapeDesktopValue(link.Name);
     auto comment = EscapeDesktopValue(link.Description);
     auto icon = EscapeDesktopValue(link.IconFile);
-    if (link.Path.empty() || !exec || !name || !comment || !icon)
+    if (link.Path.empty() || !exec || !tryExec || !name || !comment || !icon)
         return std::nullopt;
     std::string text = "[Desktop Entry]\n"
                        "Type=Application\n"
@@ -103,6 +105,8 @@ std::optional<std::string> DesktopEntryText(const TShellLink &link) {
     if (!comment->empty())
         text += "Comment=" + *comment + "\n";
     text += "Exec=" + *exec + "\n";
+    if (withTryExec)
+        text += "TryExec=" + *tryExec + "\n";
     if (!icon->empty())
         text += "Icon=" + *icon + "\n";
     text += "Terminal=false\n"

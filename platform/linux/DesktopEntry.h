@@ -17,8 +17,10 @@ std::string QuoteExecArgument(std::string_view argument);
 std::optional<std::string> EscapeDesktopValue(std::string_view value);
 
 // The whole desktop entry that starts link.Path with no arguments; nothing when one of its
-// texts cannot be stored in a desktop entry.
-std::optional<std::string> DesktopEntryText(const TShellLink &link);
+// texts cannot be stored in a desktop entry. The entry names the program in TryExec too, so
+// that menus and desktops hide it once the program file is gone; withTryExec false gives the
+// entry as earlier versions wrote it, without that key.
+std::optional<std::string> DesktopEntryText(const TShellLink &link, bool withTryExec = true);
 
 // The desktop folder named by a user-dirs.dirs file's text (XDG_DESKTOP_DIR="$HOME/..." or an
 // absolute path), given the home folder; home/Desktop when the text names none.

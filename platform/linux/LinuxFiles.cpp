@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::filesystem::path UserHomeFolder() {
@@ -51,4 +52,20 @@ std::string ProbeFolderTakesData(const std::string &folder) {
 
 TPathStyle HostPathStyle() {
     return TPathStyle::Posix;
+}
+
+namespace {
+// The session's mask, kept for the programs started for the player; -1 until it is changed.
+mode_t gSessionMask = mode_t(-1);
+} // namespace
+
+void KeepNewFilesPrivate() {
+    const mode_t was = umask(077);
+    if (gSessionMask == mode_t(-1))
+        gSessionMask = was;
+}
+
+void RestoreSessionFileMask() {
+    if (gSessionMask != mode_t(-1))
+        umask(gSessionMask);
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,18 @@ bool AlreadyWritten(const std::string &path, std::string_view contents, mode_t m
 bool IsDirectory(const std::string &path) {
     std::error_code ec;
     return fs::is_directory(path, ec);
+}
+
+// An installed menu entry of this name in one of the system's data folders (the package's
+// own), other than the user's menu folder itself should the list name that too.
+bool InstalledMenuEntry(const std::string &userMenu, const std::string &fileName) {
+    for (const std::string &dir : XdgDataDirs()) {
+        const std::string menu = Resolved(dir + "/applications");
+        std::error_code ec;
+        if (menu != userMenu && fs::is_regular_file(menu + "/" + fileName, ec))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -95,6 +108,26 @@ bool WriteFileReplacing(const std::string &path, std::string_view contents, mode
     return ok;
 }
 
+std::vector<std::string> XdgDataDirs() {
+    const char *v = std::getenv("XDG_DATA_DIRS");
+    const std::string list = v && v[0] ? v : "/usr/local/share/:/usr/share/";
+    std::vector<std::string> dirs;
+    std::size_t pos = 0;
+    while (pos <= list.size()) {
+        std::size_t end = list.find(':', pos);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string dir = list.substr(pos, end - pos);
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        // Relative entries are invalid and ignored, as every reader of the list does.
+        if (!dir.empty() && dir.front() == '/')
+            dirs.push_back(dir);
+        pos = end + 1;
+    }
+    return dirs;
+}
+
 std::string TLinuxShell::ModuleFileName() {
     std::error_code ec;
     fs::path p = fs::read_symlink("/proc/self/exe", ec);
@@ -126,6 +159,19 @@ bool TLinuxShell::SaveLink(TSpecialFolder folder, const std::string &linkName,
     const auto dir = SpecialFolderPath(folder);
     if (!dir)
         return false;
+    const std::string file = *dir + "/" + linkName + ".desktop";
+    if (folder == TSpecialFolder::Programs && InstalledMenuEntry(*dir, linkName + ".desktop")) {
+        // The installed package's entry is already in the menu, with its own name, keywords and
+        // start-up notes. An entry of the same name in the user's folder would hide it, so
+        // none is written, and one that an earlier start wrote (exactly as the program writes
+        // them, with or without TryExec) goes; one the player has changed stays.
+        const auto current = ReadSmallFile(file);
+        const auto ours = DesktopEntryText(link);
+        const auto older = DesktopEntryText(link, false);
+        if (current && ((ours && *current == *ours) || (older && *current == *older)))
+            unlink(file.c_str());
+        return true;
+    }
     if (folder == TSpecialFolder::Programs && !IsDirectory(*dir)) {
         // The menu folder is a standard one that a fresh account may not have yet. The desktop
         // folder is never made: a desktop without one shows no icons anyway.
@@ -138,7 +184,6 @@ bool TLinuxShell::SaveLink(TSpecialFolder folder, const std::string &linkName,
     const auto text = DesktopEntryText(link);
     if (!text)
         return false;
-    const std::string file = *dir + "/" + linkName + ".desktop";
     // Desktops start a launcher from the desktop folder only when it is executable.
     const bool onDesktop = folder == TSpecialFolder::Desktop;
     const mode_t mode = onDesktop ? 0755 : 0644;
@@ -156,12 +201,14 @@ std::string TLinuxShell::ProgramIconFile(std::string_view png) {
         return {};
     const std::string dir = XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/" + FDataFolderName;
     const std::string file = dir + "/icon.png";
-    if (AlreadyWritten(file, png, 0644))
+    // Private like everything else in the player's data folder; the desktop reads it as the
+    // player.
+    if (AlreadyWritten(file, png, 0600))
         return file;
     std::error_code ec;
     if (!IsDirectory(dir)) {
         fs::create_directories(dir, ec);
         ::chmod(dir.c_str(), 0700);
     }
-    return WriteFileReplacing(file, png, 0644) ? file : std::string();
+    return WriteFileReplacing(file, png, 0600) ? file : std::string();
 }

@@ -5,7 +5,9 @@
 // configuration (~/Desktop by default) and the applications folder under the XDG data home;
 // shortcuts as desktop entries, each written to a temporary file in its folder and renamed
 // over the old one (one that is already exactly right is left alone), the desktop's copy
-// executable; the program's icon as a PNG in its own data folder.
+// executable; no menu entry where an installed one of the same name is in the system's data
+// folders (XDG_DATA_DIRS), since the user's would hide it; the program's icon as a PNG in its
+// own data folder.
 // Does not yet: mark a desktop launcher trusted (a subclass with GIO does), localised names.
 
 #include "platform/Shell.h"
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 class TLinuxShell : public IShell {
 public:
@@ -38,6 +41,9 @@ private:
 std::string HomeFolder();
 // An XDG base folder: the variable's value when it is an absolute path, else home + fallback.
 std::string XdgBaseFolder(const char *variable, std::string_view homeRelativeFallback);
+// The system's data folders in order ($XDG_DATA_DIRS, absolute entries only, without trailing
+// slashes; /usr/local/share and /usr/share when it is unset or empty).
+std::vector<std::string> XdgDataDirs();
 
 // Replaces the file at path with contents in one step: written to a temporary file in the
 // same folder, then renamed over it, so that no reader ever sees half of it.

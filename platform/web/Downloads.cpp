@@ -3,6 +3,10 @@
 namespace {
 
 constexpr size_t kMaxNameBytes = 200;
+// The longest ending after the last dot that counts as the name's extension when a long name
+// is cut: enough for any a program opens files by, short enough that a dot late in a long
+// title is no extension.
+constexpr size_t kMaxExtensionBytes = 16;
 
 bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -24,10 +28,20 @@ std::string SafeDownloadName(const std::string &suggested) {
     while (!clean.empty() && (clean.back() == '.' || clean.back() == ' '))
         clean.pop_back();
     if (clean.size() > kMaxNameBytes) {
-        size_t cut = kMaxNameBytes;
+        // The stem is cut, never the extension: the file must still open with its program,
+        // and the player must still see what kind of file it is.
+        const size_t dot = clean.find_last_of('.');
+        std::string ext;
+        if (dot != std::string::npos && dot > 0 && clean.size() - dot <= kMaxExtensionBytes &&
+            clean.find(' ', dot) == std::string::npos)
+            ext = clean.substr(dot);
+        size_t cut = kMaxNameBytes - ext.size();
         while (cut > 0 && IsContinuationByte(clean[cut]))
             --cut;
         clean.resize(cut);
+        while (!clean.empty() && (clean.back() == '.' || clean.back() == ' '))
+            clean.pop_back();
+        clean += ext;
     }
     return clean.empty() ? "download" : clean;
 }

@@ -17,7 +17,7 @@ void TPendingForm::TakeInto(TWebRequest &r, bool formSubmission, TClock::time_po
     r.Method = f->Method;
     if (f->Method == "POST") {
         r.PostData = std::move(f->Body);
-        AddRequestHeader(r.Headers, "Content-Type", f->Enctype);
+        AddRequestHeader(r.Headers, "Content-Type", FormContentType(f->Enctype));
     } else if (r.Url == f->Action && !f->Body.empty()) {
         r.Url = f->Action.substr(0, f->Action.find_first_of("?#")) + "?" + f->Body;
     }

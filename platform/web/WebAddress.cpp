@@ -1,10 +1,35 @@
 #include "platform/web/WebAddress.h"
 
-std::string EngineAddress(std::string_view address) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+namespace {
+constexpr char kHex[] = "0123456789ABCDEF";
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+} // namespace
+
+std::string WholeAddress(std::string_view address) {
+    while (!address.empty() && IsControl(static_cast<unsigned char>(address.front())))
+        address.remove_prefix(1);
+    while (!address.empty() && IsControl(static_cast<unsigned char>(address.back())))
+        address.remove_suffix(1);
     std::string out;
     out.reserve(address.size());
     for (unsigned char c : address) {
+        if (IsControl(c)) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+std::string EngineAddress(std::string_view address) {
+    std::string out;
+    out.reserve(address.size());
+    for (unsigned char c : WholeAddress(address)) {
         if (c < 0x80) {
             out += char(c);
         } else {

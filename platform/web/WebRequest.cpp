@@ -26,10 +26,11 @@ template <typename Take> void ReadHeaders(std::string_view headers, Take take) {
             end = headers.size();
         std::string_view line = headers.substr(pos, end - pos);
         size_t colon = line.find(':');
-        if (colon != std::string_view::npos && colon > 0) {
+        if (colon != std::string_view::npos && IsHeaderName(line.substr(0, colon))) {
             size_t v = line.find_first_not_of(' ', colon + 1);
-            if (take(line.substr(0, colon),
-                     v == std::string_view::npos ? std::string_view() : line.substr(v)))
+            std::string_view value =
+                v == std::string_view::npos ? std::string_view() : line.substr(v);
+            if (IsHeaderValue(value) && take(line.substr(0, colon), value))
                 return;
         }
         pos = end + 2;
@@ -59,7 +60,30 @@ std::string RequestHeaderValue(const std::string &headers, std::string_view name
 }
 
 void AddRequestHeader(std::string &headers, std::string_view name, std::string_view value) {
+    if (!IsHeaderName(name) || !IsHeaderValue(value))
+        return;
     headers.append(name).append(": ").append(value).append("\r\n");
+}
+
+bool IsHeaderName(std::string_view name) {
+    if (name.empty())
+        return false;
+    for (unsigned char c : name) {
+        const bool token =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            std::string_view("!#$%&'*+-.^_`|~").find(char(c)) != std::string_view::npos;
+        if (!token)
+            return false;
+    }
+    return true;
+}
+
+bool IsHeaderValue(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+std::string_view FormContentType(std::string_view enctype) {
+    return enctype == "text/plain" ? "text/plain" : "application/x-www-form-urlencoded";
 }
 
 bool IsPlainBlank(const TWebRequest &request) {

@@ -25,15 +25,27 @@ struct TRequestHeader {
 };
 
 // The header lines of request header text, in order. A line without a name before its colon
-// is no header; the spaces after the colon are not part of the value.
+// is no header; the spaces after the colon are not part of the value. A line whose name is no
+// HTTP token (a CR, LF, space or other character a name cannot hold) or whose value holds a
+// CR, LF or NUL is no header either: it could only split the request it would go into.
 std::vector<TRequestHeader> ParseRequestHeaders(const std::string &headers);
 
 // The value of the first header of that name, the name's ASCII case ignored as in HTTP;
 // empty when there is none.
 std::string RequestHeaderValue(const std::string &headers, std::string_view name);
 
-// Adds one header line to request header text.
+// Adds one header line to request header text; nothing when the name is no HTTP token or the
+// value holds a CR, LF or NUL (see ParseRequestHeaders).
 void AddRequestHeader(std::string &headers, std::string_view name, std::string_view value);
+
+// The rules above: a name is one or more of HTTP's token characters; a value any text without
+// CR, LF or NUL.
+bool IsHeaderName(std::string_view name);
+bool IsHeaderValue(std::string_view value);
+
+// The Content-Type of a form's body by the form's encoding as a page reported it: text/plain
+// for exactly that, otherwise the urlencoded type, which is what the body then is.
+std::string_view FormContentType(std::string_view enctype);
 
 // The blank page with nothing else asked of it: what every view starts on.
 bool IsPlainBlank(const TWebRequest &request);

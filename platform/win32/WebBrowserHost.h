@@ -53,6 +53,15 @@ struct TBrowserNewWindow {
     unsigned long Flags = 0;
 };
 
+// Whether the control marks the request as the first window of a click or key of the
+// player's (NWMF_USERINITED and NWMF_FIRST). Only that one opens: a script's window without
+// one, and the rest of a burst from one click, do not.
+inline bool FirstWindowOfThePlayersAction(const TBrowserNewWindow &request) {
+    constexpr unsigned long kUserInitiated = 0x2, kFirstOfTheAction = 0x4;
+    return (request.Flags & (kUserInitiated | kFirstOfTheAction)) ==
+           (kUserInitiated | kFirstOfTheAction);
+}
+
 // A property a page set for its window: window.open's features for a new window, or later
 // moveTo and resizeTo. Place and size are screen pixels; the size is the page's content size.
 enum class TBrowserWindowSetting { Left, Top, Width, Height, Resizable };

@@ -81,3 +81,7 @@ std::string ProbeFolderTakesData(const std::string &folder) {
 TPathStyle HostPathStyle() {
     return TPathStyle::Windows;
 }
+
+void KeepNewFilesPrivate() {}
+
+void RestoreSessionFileMask() {}

@@ -53,7 +53,13 @@ public:
         if (topLevel)
             ShowNow();
     }
-    void NewWindow(const TBrowserNewWindow &, bool &cancel, TWebBrowserHost *&target) override {
+    // By the same rule as the program's own views (FirstWindowOfThePlayersAction).
+    void NewWindow(const TBrowserNewWindow &request, bool &cancel,
+                   TWebBrowserHost *&target) override {
+        if (!FirstWindowOfThePlayersAction(request)) {
+            cancel = true;
+            return;
+        }
         target = OpenPopup();
         cancel = false;
     }

@@ -169,8 +169,14 @@ public:
         return FDialogs.Prompt(FHost.Window(), FHost.LocationURL(), message, initial);
     }
     // A page's new window is a popup of the program's; where none can be made, the
-    // control opens its own.
-    void NewWindow(const TBrowserNewWindow &, bool &cancel, TWebBrowserHost *&target) override {
+    // control opens its own. Only the first window of a player's click or key opens, as the
+    // control marks it; a script's without one, or the rest of a burst, none.
+    void NewWindow(const TBrowserNewWindow &request, bool &cancel,
+                   TWebBrowserHost *&target) override {
+        if (!FirstWindowOfThePlayersAction(request)) {
+            cancel = true;
+            return;
+        }
         target = OpenPopup();
         cancel = false;
     }
@@ -215,6 +221,19 @@ private:
         case 0x800C0007: // INET_E_DATA_NOT_AVAILABLE
         case 0x800C0008: // INET_E_DOWNLOAD_FAILURE (Wine's answer to a refused connection)
             return TLoadFailure::Other;
+        // A certificate that cannot be trusted gets the program's page, which offers no way
+        // past it; the control's own page would.
+        case 12037: // ERROR_INTERNET_SEC_CERT_DATE_INVALID
+            return TLoadFailure::CertificateExpired;
+        case 12038: // ERROR_INTERNET_SEC_CERT_CN_INVALID
+            return TLoadFailure::CertificateWrongName;
+        case 12045:      // ERROR_INTERNET_INVALID_CA
+        case 12055:      // ERROR_INTERNET_SEC_CERT_ERRORS
+        case 12169:      // ERROR_INTERNET_SEC_INVALID_CERT
+        case 12170:      // ERROR_INTERNET_SEC_CERT_REVOKED
+        case 0x800C000E: // INET_E_SECURITY_PROBLEM
+        case 0x800C0019: // INET_E_INVALID_CERTIFICATE
+            return TLoadFailure::CertificateUntrusted;
         default:
             return std::nullopt;
         }

@@ -7,6 +7,7 @@
 #include "game/GameForm.h"
 #include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
+#include "platform/web/WebEngine.h"
 #include "platform/gtk/GtkBackend.h"
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -152,6 +155,41 @@ TEST_F(GameKeysTest, F5AsksTheServerAgain) {
     EXPECT_TRUE(Server.WaitFor([&](auto &) { return Requests("/game/empty") > loads; }, 15s,
                                LoopbackServer::Pump::DefaultContext))
         << "F5 did not load the page again";
+}
+
+TEST_F(GameKeysTest, F5OnAFrozenPageEndsItAndLoadsThePageAgain) {
+    // The page loops for ever once it has shown; asked again, it answers as it should.
+    int served = 0;
+    Server.RouteHandler("", "/game/frozen", [&](const RecordedRequest &) {
+        LoopbackServer::Response r;
+        r.Body = ++served == 1 ? Page("Frozen", "<script>setTimeout(function(){"
+                                                "fetch('/frozen-now');for(;;){}},300)</script>")
+                               : Page("Again", "answers");
+        return r;
+    });
+    Server.Route("", "/frozen-now", "text/plain", "ok");
+    Open("/game/frozen", "Frozen");
+    ASSERT_TRUE(Server.WaitForPath("/frozen-now", 10s, LoopbackServer::Pump::DefaultContext));
+    gui::Pump(500ms);
+    const auto pressed = std::chrono::steady_clock::now();
+    gui::Xdo("key F5");
+    // Sooner than the engine's own watch would end the page (it finds the page frozen a few
+    // seconds after being asked something, then gives it the grace period): F5 does it.
+    EXPECT_TRUE(Server.WaitFor([&](auto &) { return Requests("/game/frozen") >= 2; },
+                               std::chrono::seconds(kUnresponsiveGraceSeconds),
+                               LoopbackServer::Pump::DefaultContext))
+        << "F5 did not load the frozen page again";
+    EXPECT_TRUE(gui::WaitUntil(
+        [&] { return Form2->Label1->Caption() == "Again" && !Form2->WebBrowser1->Busy(); }, 20s))
+        << "shows \"" << Form2->Label1->Caption() << "\"";
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - pressed);
+    std::fprintf(stderr, "[ MEASURE  ] F5 to the page shown again: %lld ms\n",
+                 static_cast<long long>(took.count()));
+    // Ending it was the player's wish, not a crash: the page, not the crash page, and once.
+    EXPECT_EQ(Form2->WebBrowser1->LocationURL(), Server.Url("/game/frozen"));
+    gui::Pump(1s);
+    EXPECT_EQ(Requests("/game/frozen"), 2);
 }
 
 TEST_F(GameKeysTest, F9HidesTheWindowIntoTheTrayAndTheIconBringsItBack) {

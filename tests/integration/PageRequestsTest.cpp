@@ -126,9 +126,15 @@ TEST_F(PageRequestsTest, LinkWithATargetOpensAUsableWindowThatCloses) {
 }
 
 TEST_F(PageRequestsTest, WindowOpenGetsTheSizeAskedForOrThePortalSize) {
-    ServeLogin(ClickPage("window.open('/popup.html','','width=500,height=400');"
-                         "window.open('/popup.html?plain','_blank');"));
+    // One window for each click: the first asks for a size, the second for none.
+    ServeLogin(ClickPage("if(!window.n){window.n=1;"
+                         "window.open('/popup.html','','width=500,height=400');}"
+                         "else window.open('/popup.html?plain','_blank');"));
     ASSERT_TRUE(Start());
+    ClickPageArea();
+    ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Popup Page$").size() >= 1; }, 10s))
+        << launcher->Stderr();
+    gui::Xdo("windowactivate --sync " + window.id);
     ClickPageArea();
     ASSERT_TRUE(gui::WaitUntil([] { return gui::FindWindows("^Popup Page$").size() >= 2; }, 10s))
         << launcher->Stderr();
@@ -141,6 +147,52 @@ TEST_F(PageRequestsTest, WindowOpenGetsTheSizeAskedForOrThePortalSize) {
     ASSERT_EQ(sizes.size(), 2u);
     EXPECT_EQ(sizes[0], std::make_pair(500, 400));
     EXPECT_EQ(sizes[1], std::make_pair(1024, 720));
+}
+
+TEST_F(PageRequestsTest, AHostilePageOpensNoWindowWithoutAClickAndOneForEachClick) {
+    // The page asks for twenty windows as it loads, by window.open and by a script's click on
+    // a link with a target, and two hundred at each click of the player's.
+    server.Route("", "/tarvessa/login.html", "text/html",
+                 "<!DOCTYPE html><html><head><title>login</title></head><body style=\"margin:0\">"
+                 "<a id=l target=_blank href='/popup.html?link'></a>"
+                 "<div id=a style=\"position:fixed;left:0;top:0;width:100%;height:100%\"></div>"
+                 "<script>function report(v){new Image().src='/report?v='+encodeURIComponent(v);}"
+                 "function burst(n,tag){var got=0;for(var i=0;i<n;i++)"
+                 "if(window.open('/popup.html?'+tag+i,'w'+tag+i))got++;return got;}"
+                 "var early=burst(10,'load');for(var i=0;i<10;i++)"
+                 "document.getElementById('l').click();"
+                 "setTimeout(function(){report('load:'+(early+burst(0,'')))},300);"
+                 "document.getElementById('a').onclick=function(){"
+                 "report('click:'+burst(200,'click'+Date.now()+'-'))};</script></body></html>");
+    ASSERT_TRUE(Start());
+    auto asked = [&] {
+        int n = 0;
+        for (const RecordedRequest &r : server.Requests())
+            n += r.Path == "/popup.html";
+        return n;
+    };
+    EXPECT_EQ(Report(), "load:0");
+    gui::Pump(1s);
+    const int windowsWithoutAClick = int(gui::FindWindows("^Popup Page$").size());
+    const int loadsWithoutAClick = asked();
+    EXPECT_EQ(windowsWithoutAClick, 0);
+    EXPECT_EQ(loadsWithoutAClick, 0);
+
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE("click " + std::to_string(click));
+        gui::Xdo("windowactivate --sync " + window.id);
+        ClickPageArea();
+        EXPECT_EQ(Report(), "click:1");
+        ASSERT_TRUE(gui::WaitUntil(
+            [&] { return int(gui::FindWindows("^Popup Page$").size()) >= click; }, 10s));
+        gui::Pump(1500ms);
+        EXPECT_EQ(int(gui::FindWindows("^Popup Page$").size()), click);
+    }
+    std::fprintf(stderr,
+                 "[ MEASURE  ] windows: %d without a click (20 asked), %zu after two "
+                 "clicks (400 asked)\n",
+                 windowsWithoutAClick, gui::FindWindows("^Popup Page$").size());
+    EXPECT_FALSE(launcher->Exited());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,6 +327,43 @@ TEST_F(PageRequestsTest, LinkWithATargetInTheGameWindowOpensAUsableWindow) {
 }
 
 // A page that starts several downloads at once gets one question at a time.
+TEST_F(PageRequestsTest, ALongDownloadNameKeepsItsExtensionAndItsQuestionFitsTheScreen) {
+    // 294 bytes: 98 Chinese characters and ".exe" would be 298; 290 letters and ".exe" is 294.
+    const std::string name = std::string(290, 'n') + ".exe";
+    server.RouteHandler("", "/setup", [&](const RecordedRequest &) {
+        LoopbackServer::Response r;
+        r.ContentType = "application/octet-stream";
+        r.Body = "MZ";
+        r.Headers = {{"Content-Disposition", "attachment; filename=\"" + name + "\""}};
+        return r;
+    });
+    ServeLogin(LinkPage("/setup", false));
+    ASSERT_TRUE(Start());
+    ClickPageArea();
+    auto id = WaitForWindow("^下载文件$");
+    ASSERT_TRUE(id) << launcher->Stderr();
+    gui::Pump(800ms);
+    auto g = gui::WindowGeometry(*id);
+    ASSERT_TRUE(g);
+    gui::Screenshot("download-long-name");
+    const auto screen = gui::WindowGeometry(gui::Xdo("search --maxdepth 0 ''"));
+    std::fprintf(stderr, "[ MEASURE  ] question box %d x %d for a %zu-byte name\n", g->width,
+                 g->height, name.size());
+    // Well inside the smallest screen a player has it on, and inside this one.
+    EXPECT_LE(g->width, 1000);
+    EXPECT_GE(g->x, 0);
+    EXPECT_LE(g->x + g->width, screen ? screen->width : 1920);
+    ASSERT_TRUE(KeysTo("^下载文件$", "alt+s"));
+    ASSERT_TRUE(WaitForWindow("^下载完成$", 20s)) << launcher->Stderr();
+    const fs::path downloads = fs::path(launcher->Home()) / "Downloads";
+    std::vector<std::string> saved;
+    for (auto &e : fs::directory_iterator(downloads))
+        saved.push_back(e.path().filename().string());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], std::string(196, 'n') + ".exe");
+    ASSERT_TRUE(KeysTo("^下载完成$", "Escape"));
+}
+
 TEST_F(PageRequestsTest, DownloadsAreAskedAboutOneAtATime) {
     server.RouteHandler("", "/patch.bin", [](const RecordedRequest &) {
         LoopbackServer::Response r;

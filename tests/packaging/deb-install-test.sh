@@ -52,6 +52,26 @@ mkdir -p "$root/home/player"
 mkdir -m 700 "$root/tmp/player-runtime" "$root/tmp/out"
 cp "$deb" "$root/tmp/"
 cp "$here/look.sh" "$root/tmp/look.sh"
+# The player's desktop folder, so that the program writes its desktop shortcut there.
+mkdir -p "$root/home/player/Desktop"
+# Once the program has made its shortcuts (the desktop's comes first), the menu as it stands.
+cat >"$root/tmp/menu.sh" <<'EOF'
+for _ in $(seq 60); do
+  [ -e /home/player/Desktop/tarvessa-launcher.desktop ] && break
+  sleep 0.25
+done
+sleep 1
+ls -A /home/player/.local/share/applications >/tmp/out/user-menu 2>/dev/null || true
+# The entry a menu finds first by the desktop-entry lookup: the user's data folder, then the
+# system's (/usr/local/share, /usr/share).
+for dir in /home/player/.local/share /usr/local/share /usr/share; do
+  if [ -e "$dir/applications/tarvessa-launcher.desktop" ]; then
+    echo "$dir/applications/tarvessa-launcher.desktop" >/tmp/out/menu-shown
+    cp "$dir/applications/tarvessa-launcher.desktop" /tmp/out/menu-entry
+    break
+  fi
+done
+EOF
 pkg_in_root="/tmp/$(basename "$deb")"
 
 # Everything below runs in a private mount namespace: the mounts into the root vanish with it,
@@ -103,7 +123,7 @@ unshare -n chroot "\$root" env -i PATH=/usr/bin:/bin:/usr/games LANG=C.UTF-8 HOM
   XDG_CONFIG_HOME=/home/player/.config XDG_DATA_HOME=/home/player/.local/share \\
   XDG_CACHE_HOME=/home/player/.cache XDG_RUNTIME_DIR=/tmp/player-runtime \\
   xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp -noreset" \\
-  bash /tmp/look.sh /usr/games/tarvessa-launcher /tmp/out || exit 5
+  bash /tmp/look.sh /usr/games/tarvessa-launcher /tmp/out /tmp/menu.sh || exit 5
 
 echo "== apt-get purge tarvessa-launcher"
 in_root apt-get purge -y -q tarvessa-launcher >"$work/apt-purge.log" 2>&1 ||
@@ -143,6 +163,16 @@ same_colour "$got" "$close_px" || fail "the close button shows $got where its pi
 grep -q '"tarvessa-launcher"' "$out/wm_class" || fail "window class: $(cat "$out/wm_class")"
 grep -q "not found" "$out/wm_icon" && fail "the window has no icon from the installed theme"
 
+# The menu while the program ran: it wrote no entry of its own over the package's, so the
+# entry a menu shows is the package's, with its name and keywords. The desktop shortcut was
+# written.
+[ -e "$root/home/player/Desktop/tarvessa-launcher.desktop" ] || fail "no desktop shortcut was written"
+[ ! -s "$out/user-menu" ] || fail "the program wrote menu entries of its own: $(cat "$out/user-menu")"
+shown=$(cat "$out/menu-shown" 2>/dev/null || true)
+[ "$shown" = /usr/share/applications/tarvessa-launcher.desktop ] || fail "the menu shows ${shown:-no entry}"
+grep -qx "Name=Tarvessa" "$out/menu-entry" && grep -q "^Keywords=" "$out/menu-entry" ||
+  fail "the menu's entry is not the package's: $(cat "$out/menu-entry")"
+
 # After the purge: the package is gone from dpkg's books, none of its files remain, and the
 # only new files anywhere are the player's own.
 if [ -s "$work/status-after" ] && ! grep -q "not-installed" "$work/status-after"; then
@@ -155,6 +185,19 @@ comm -13 "$work/before" "$work/after" | grep -v "^/home/player\(/\|$\)" >"$work/
 if [ -s "$work/left" ]; then
   fail "files left in the root after purge that are not the player's: $(head -20 "$work/left")"
 fi
+# After the purge no entry of the program shows anywhere: what the program wrote names the
+# program in TryExec, which is gone, so menus and desktops skip it.
+find "$root/home/player" "$root/usr/share/applications" "$root/usr/local/share/applications" \
+  -name '*.desktop' 2>/dev/null >"$work/entries" || true
+visible=""
+while read -r entry; do
+  grep -q "tarvessa" "$entry" || continue
+  try=$(sed -n 's/^TryExec=//p' "$entry" | head -1)
+  if [ -z "$try" ] || [ -x "$root$try" ]; then visible="$visible ${entry#"$root"}"; fi
+done <"$work/entries"
+[ -z "$visible" ] || fail "entries that still show after the purge:$visible"
+grep -q "^TryExec=/usr/games/tarvessa-launcher$" "$root/home/player/Desktop/tarvessa-launcher.desktop" ||
+  fail "the desktop shortcut does not name the program in TryExec"
 echo "the player's data that stays:"
 comm -13 "$work/before" "$work/after" | grep "^/home/player/" | grep -v "^/home/player/\.\(cache\|local/share\)/[^/]*/." || true
 echo "package installed, started and purged cleanly in a fresh Debian 12 root"

@@ -51,6 +51,10 @@ const std::vector<PendingRow> kPendingRows = {
      "http://g.example/login", "", kReferer},
     {"nothing reported", std::nullopt, "http://g.example/login", true, 1s, "GET",
      "http://g.example/login", "", kReferer},
+    {"an encoding with CR LF in it adds no header line of its own",
+     TCapturedForm{"http://g.example/login", "POST", "text/plain\r\nX-Evil: 1", "a=1"},
+     "http://g.example/login", true, 1s, "POST", "http://g.example/login", "a=1",
+     kReferer + "Content-Type: application/x-www-form-urlencoded\r\n"},
 };
 
 } // namespace

@@ -55,6 +55,13 @@ const std::vector<Row> kRows = {
     {"non-ASCII survives whole", 83, "client://loadgame|http://g.example/\xE5\x9C\xB0\xE5\x9B\xBE",
      THandOffRule::LoadGameRequest, THandOffRule::LoadGameUrl,
      "http://g.example/\xE5\x9C\xB0\xE5\x9B\xBE"},
+    {"a NUL, CR or LF is escaped and the rest kept", 83,
+     std::string("client://loadgame|http://g.example/p?a=1\0&b=2\r\nX-Evil: 1", 56),
+     THandOffRule::LoadGameRequest, THandOffRule::LoadGameUrl,
+     "http://g.example/p?a=1%00&b=2%0D%0AX-Evil: 1"},
+    {"a NUL before the scheme cuts nothing", 83,
+     std::string("client://loadgame|\0http://g.example/p", 37), THandOffRule::LoadGameRequest,
+     THandOffRule::LoadGameUrl, "http://g.example/p"},
 };
 
 struct RefusalRow {

@@ -1,5 +1,6 @@
 #include "platform/web/PageDialogs.h"
 #include "platform/web/Downloads.h"
+#include "platform/web/PopupGate.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,36 @@ TEST(DownloadNames, LongNamesAreCutOnACharacterBoundary) {
     EXPECT_EQ(got.size() % 3, 0u); // whole three-byte characters only
 }
 
+TEST(DownloadNames, ALongNameIsCutInItsStemAndKeepsItsExtension) {
+    const std::string stem294 = std::string(290, 'a');
+    std::string cjk;
+    for (int i = 0; i < 97; ++i)
+        cjk += "游";
+    struct Row {
+        const char *name;
+        std::string suggested;
+        std::string expected;
+    } rows[] = {
+        {"294 bytes ending in .exe", stem294 + ".exe", std::string(196, 'a') + ".exe"},
+        {"Chinese stem cut on a character", cjk + ".zip",
+         cjk.substr(0, 195) + ".zip"}, // 65 whole characters and the extension
+        {"a short name is left alone", "client.zip", "client.zip"},
+        {"a long dot-less name is cut plainly", std::string(300, 'b'), std::string(200, 'b')},
+        {"a dot with a long tail is no extension",
+         std::string(190, 'c') + "." + std::string(40, 'd'),
+         std::string(190, 'c') + "." + std::string(9, 'd')},
+        {"the cut leaves no dot or space before the extension",
+         std::string(195, 'e') + " . " + std::string(10, 'f') + ".msi",
+         std::string(195, 'e') + ".msi"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string got = SafeDownloadName(row.suggested);
+        EXPECT_EQ(got, row.expected);
+        EXPECT_LE(got.size(), 200u);
+    }
+}
+
 TEST(DownloadNames, NeverOverwriteAFileOrAPartialOne) {
     std::set<std::string> present;
     auto exists = [&](const std::string &n) { return present.count(n) > 0; };
@@ -172,5 +203,45 @@ INSTANTIATE_TEST_SUITE_P(
                  {1120, 30, 1920, 630}},
         PopupRow{"SmallWorkAreaWithOffset", {}, {100, 0, 1124, 738}, {100, 9, 1124, 729}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(PopupGate, AtMostOneWindowPerPressOfThePlayersAndNoneWithoutOne) {
+    // Each step: a press at a time ('p'), or a window asked for ('w' from a gesture the engine
+    // reports, 's' from a script without one) with whether it may open.
+    struct Step {
+        char what;
+        unsigned at;
+        bool opens = false;
+    };
+    struct Row {
+        const char *name;
+        std::vector<Step> steps;
+    } rows[] = {
+        {"a script without a click opens none", {{'s', 0}, {'s', 5000}}},
+        {"a gesture the program saw no press for opens none", {{'w', 100}}},
+        {"one click opens one", {{'p', 100}, {'w', 150, true}}},
+        {"one click asking for three opens one",
+         {{'p', 100}, {'w', 150, true}, {'w', 151}, {'w', 152}}},
+        {"a script's window right after a click still opens none", {{'p', 100}, {'s', 150}}},
+        {"each click opens its own", {{'p', 100}, {'w', 150, true}, {'p', 900}, {'w', 950, true}}},
+        {"a press counts for a moment only",
+         {{'p', 100}, {'w', 100 + TPopupGate::kPressCountsMs + 1}}},
+        {"clicks without windows are not saved up",
+         {{'p', 0}, {'p', 10}, {'p', 20}, {'p', 30}, {'w', 40, true}, {'w', 41}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TPopupGate gate;
+        for (const Step &step : row.steps) {
+            if (step.what == 'p')
+                gate.PlayerInput(step.at);
+            else
+                EXPECT_EQ(gate.MayOpen(step.what == 'w', step.at), step.opens) << "at " << step.at;
+        }
+    }
+}
 
 } // namespace

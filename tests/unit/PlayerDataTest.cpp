@@ -99,4 +99,58 @@ TEST(PlayerData, PrepareDataFolderMakesTheFolderAndLeavesNothingBehind) {
     EXPECT_NE(PrepareDataFolder(dir.Path() + "/file/sub"), "");
 }
 
+TEST(PlayerData, PrivateModeKeepsOnlyTheOwnersBits) {
+    using P = std::filesystem::perms;
+    struct Row {
+        const char *name;
+        unsigned now;
+        bool folder;
+        unsigned want;
+    } rows[] = {
+        {"a file an older version left", 0644, false, 0600},
+        {"a file already private", 0600, false, 0600},
+        {"a file open to all", 0666, false, 0600},
+        {"a read-only file stays read-only", 0444, false, 0400},
+        {"an executable file keeps its bit", 0755, false, 0700},
+        {"a folder an older version left", 0755, true, 0700},
+        {"a folder its owner cannot enter", 0500, true, 0700},
+        {"set-id bits go", 04755, false, 0700},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(unsigned(PrivateMode(P(row.now), row.folder)), row.want);
+    }
+}
+
+TEST(PlayerData, KeepPlayerDataPrivateFixesEveryFolderAndFileAndFollowsNoLink) {
+    namespace fs = std::filesystem;
+    TempFolder dir;
+    const std::string data = dir.Path() + "/data";
+    fs::create_directories(data + "/localstorage/deep");
+    std::ofstream(data + "/cookies.sqlite") << "cookies";
+    std::ofstream(data + "/localstorage/deep/site.localstorage") << "storage";
+    std::ofstream(dir.Path() + "/outside") << "not the player's data";
+    fs::create_symlink(dir.Path() + "/outside", data + "/link");
+    for (const char *folder : {"", "/localstorage", "/localstorage/deep"})
+        fs::permissions(data + folder, fs::perms(0755));
+    for (const std::string &file :
+         {data + "/cookies.sqlite", data + "/localstorage/deep/site.localstorage",
+          dir.Path() + "/outside"})
+        fs::permissions(file, fs::perms(0644));
+
+    EXPECT_EQ(KeepPlayerDataPrivate(data), 5);
+    auto mode = [](const std::string &p) { return unsigned(fs::status(p).permissions()); };
+    EXPECT_EQ(mode(data), 0700u);
+    EXPECT_EQ(mode(data + "/localstorage/deep"), 0700u);
+    EXPECT_EQ(mode(data + "/cookies.sqlite"), 0600u);
+    EXPECT_EQ(mode(data + "/localstorage/deep/site.localstorage"), 0600u);
+    EXPECT_EQ(mode(dir.Path() + "/outside"), 0644u) << "a link was followed";
+    std::string text;
+    std::ifstream(data + "/cookies.sqlite") >> text;
+    EXPECT_EQ(text, "cookies");
+    // Once private, nothing more to do; a folder that is not there is no fault.
+    EXPECT_EQ(KeepPlayerDataPrivate(data), 0);
+    EXPECT_EQ(KeepPlayerDataPrivate(dir.Path() + "/missing"), 0);
+}
+
 } // namespace

@@ -147,6 +147,9 @@ protected:
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        // The system's data folders, where installed packages keep their menu entries: none
+        // here unless a test puts one there.
+        setenv("XDG_DATA_DIRS", (home / "system").c_str(), 1);
         marker = home / "launched.txt";
     }
     void TearDown() override {
@@ -183,6 +186,8 @@ protected:
         EXPECT_EQ(text("Comment"), "Tarvessa");
         EXPECT_EQ(fs::path(text("Icon")), home / "data/tarvessa-launcher/icon.png");
         EXPECT_EQ(ReadAll(text("Icon")).substr(1, 3), "PNG");
+        // What menus look for before they list the entry.
+        tryExec = text("TryExec");
         std::string exec = text("Exec"), expanded;
         g_key_file_unref(kf);
         for (std::size_t i = 0; i < exec.size(); ++i) {
@@ -230,6 +235,7 @@ protected:
     // The entry is read back, and, where GLib takes it, started for real.
     void CheckEntry(const fs::path &entry, const std::string &name, const fs::path &program) {
         EXPECT_EQ(ReadEntry(entry, name), std::vector<std::string>{program.string()});
+        EXPECT_EQ(tryExec, program.string());
         // GLib 2.74 looks for the program before it undoes %%, so it refuses a program path
         // with a % in it, though the entry is written by the rules; other desktops take it.
         if (program.string().find('%') == std::string::npos) {
@@ -250,6 +256,7 @@ protected:
 
     fs::path home;
     fs::path marker;
+    std::string tryExec; // the last entry ReadEntry read
 };
 
 struct HomeCase {
@@ -384,6 +391,110 @@ TEST_F(ShortcutHomeTest, PathsLongerThanOldFixedBuffersWork) {
     const fs::path entry = home / "Desktop" / (std::string(200, 'T') + ".desktop");
     ASSERT_TRUE(fs::exists(entry));
     CheckEntry(entry, std::string(200, 'T'), program);
+}
+
+} // namespace
+
+namespace {
+
+// Where the package's own menu entry is installed, the program writes none of its own that
+// would hide it, and takes away the one an earlier start wrote; the desktop shortcut is
+// written as always. Entries it does write vanish from menus once the program is gone.
+TEST_F(ShortcutHomeTest, NoMenuEntryOverTheInstalledOneAndNoneOutlivesTheProgram) {
+    const fs::path program = MakeProgram("games/tarvessa-launcher");
+    fs::create_directories(home / "Desktop");
+    TestShell shell(program.string());
+    const fs::path mine = home / "data/applications/tarvessa-launcher.desktop";
+
+    // Not installed: the program makes its own menu entry, and GLib lists it while the
+    // program is there.
+    MakeShortcuts(shell, "\x89PNG");
+    const std::string written = ReadAll(mine);
+    ASSERT_FALSE(written.empty());
+    GDesktopAppInfo *info = g_desktop_app_info_new_from_filename(mine.c_str());
+    EXPECT_NE(info, nullptr);
+    if (info)
+        g_object_unref(info);
+
+    struct Row {
+        const char *name;
+        std::string before; // the user's menu entry before the start; empty for none
+        bool stays;
+    };
+    // The same entry as earlier versions wrote it, without its TryExec line.
+    std::string older = written;
+    const std::size_t tryExecLine = older.find("TryExec=");
+    ASSERT_NE(tryExecLine, std::string::npos);
+    older.erase(tryExecLine, older.find('\n', tryExecLine) + 1 - tryExecLine);
+    const std::string changed = written + "NoDisplay=true\n";
+    const std::vector<Row> rows = {
+        {"none before", "", false},
+        {"this version's, from an earlier start", written, false},
+        {"an earlier version's, without TryExec", older, false},
+        {"one the player changed", changed, true},
+    };
+    const fs::path installed = home / "system/applications/tarvessa-launcher.desktop";
+    WriteAll(installed, "[Desktop Entry]\nType=Application\nName=Tarvessa\nExec=x\n");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(mine);
+        fs::remove(home / "Desktop/tarvessa-launcher.desktop");
+        if (!row.before.empty())
+            WriteAll(mine, row.before);
+        MakeShortcuts(shell, "\x89PNG");
+        EXPECT_EQ(fs::exists(mine), row.stays);
+        if (row.stays) {
+            EXPECT_EQ(ReadAll(mine), row.before);
+        }
+        EXPECT_EQ(ReadAll(home / "Desktop/tarvessa-launcher.desktop"), written);
+    }
+
+    // An installed entry of another name (another channel's package) hides nothing of ours.
+    fs::rename(installed, home / "system/applications/tarvessa-launcher-ch17.desktop");
+    fs::remove(mine);
+    MakeShortcuts(shell, "\x89PNG");
+    EXPECT_EQ(ReadAll(mine), written);
+
+    // The program goes (a package purged, a folder deleted): GLib no longer takes either
+    // entry, so neither shows in a menu or starts a program that is not there.
+    fs::remove(program);
+    for (const fs::path &entry : {mine, home / "Desktop/tarvessa-launcher.desktop"}) {
+        SCOPED_TRACE(entry.string());
+        ASSERT_TRUE(fs::exists(entry));
+        GDesktopAppInfo *gone = g_desktop_app_info_new_from_filename(entry.c_str());
+        EXPECT_EQ(gone, nullptr);
+        if (gone)
+            g_object_unref(gone);
+    }
+}
+
+TEST(DesktopEntryRulesTest, SystemDataFolders) {
+    struct Row {
+        const char *name;
+        const char *value; // nullptr: unset
+        std::vector<std::string> dirs;
+    };
+    const std::vector<Row> rows = {
+        {"unset", nullptr, {"/usr/local/share", "/usr/share"}},
+        {"empty", "", {"/usr/local/share", "/usr/share"}},
+        {"trailing slashes, relative and empty entries dropped",
+         "/opt/share/::relative/share:/usr/share//",
+         {"/opt/share", "/usr/share"}},
+    };
+    const char *saved = std::getenv("XDG_DATA_DIRS");
+    const std::string keep = saved ? saved : "";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.value)
+            setenv("XDG_DATA_DIRS", row.value, 1);
+        else
+            unsetenv("XDG_DATA_DIRS");
+        EXPECT_EQ(XdgDataDirs(), row.dirs);
+    }
+    if (saved)
+        setenv("XDG_DATA_DIRS", keep.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_DIRS");
 }
 
 } // namespace

@@ -32,6 +32,13 @@ const std::vector<EncodeRow> kEncodeRows = {
      "http://g.example/?a=%C3%A9&b=%C3%A9"},
     {"empty", "", ""},
     {"blank page", "about:blank", "about:blank"},
+    {"a NUL, CR or LF inside is escaped, never left to cut the address",
+     std::string("http://g.example/a\0b?c=\r\nd\te\x7F"
+                 "f",
+                 30),
+     "http://g.example/a%00b?c=%0D%0Ad%09e%7Ff"},
+    {"controls at either end are dropped as the engine drops them",
+     std::string("\0\n http://g.example/ \r\n\0", 24), " http://g.example/ "},
 };
 
 TEST(WebAddress, EngineAddressEscapesOnlyWhatTheEngineWouldMisread) {

@@ -32,6 +32,12 @@ const std::vector<HeaderRow> kHeaderRows = {
     {"a longer name that starts the same is another header", "Content-Type-Options: x\r\n",
      "Content-Type-Options=x", ""},
     {"no headers", "", "", ""},
+    {"a name with a lone CR is no header", "X-A\rB: 1\r\nA: 2\r\n", "A=2", ""},
+    {"a name with a lone LF is no header", "X\nContent-Type: evil\r\nA: 2", "A=2", ""},
+    {"a name with a space or a control is no header", "X A: 1\r\nX\x01: 2\r\n", "", ""},
+    {"a value with a lone CR or LF is no header",
+     "Content-Type: a\rSet-Cookie: x\r\nB: c\nd\r\nA: 1", "A=1", ""},
+    {"a value with a NUL is no header", std::string("Content-Type: a\0b\r\nA: 1", 23), "A=1", ""},
 };
 
 std::string Joined(const std::vector<TRequestHeader> &headers) {
@@ -49,6 +55,35 @@ TEST(WebRequest, HeadersAreReadOneWayForLookupAndForTheEngine) {
         EXPECT_EQ(Joined(ParseRequestHeaders(row.headers)), row.parsed);
         EXPECT_EQ(RequestHeaderValue(row.headers, "Content-Type"), row.contentType);
     }
+}
+
+TEST(WebRequest, AHeaderThatWouldSplitTheRequestIsNeverAdded) {
+    struct Row {
+        const char *name;
+        std::string header, value;
+    } rows[] = {
+        {"CRLF in the value", "Content-Type", "text/plain\r\nX-Evil: 1"},
+        {"lone CR in the value", "Content-Type", "a\rb"},
+        {"lone LF in the value", "Content-Type", "a\nb"},
+        {"NUL in the value", "Content-Type", std::string("a\0b", 3)},
+        {"CRLF in the name", "X\r\nEvil", "1"},
+        {"colon in the name", "X:Evil", "1"},
+        {"empty name", "", "1"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string headers = "Referer: http://g.example/\r\n";
+        AddRequestHeader(headers, row.header, row.value);
+        EXPECT_EQ(headers, "Referer: http://g.example/\r\n");
+    }
+}
+
+TEST(WebRequest, AFormsContentTypeIsOneOfItsTwoEncodings) {
+    EXPECT_EQ(FormContentType("text/plain"), "text/plain");
+    EXPECT_EQ(FormContentType("application/x-www-form-urlencoded"),
+              "application/x-www-form-urlencoded");
+    EXPECT_EQ(FormContentType("text/plain\r\nX-Evil: 1"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(FormContentType(""), "application/x-www-form-urlencoded");
 }
 
 TEST(WebRequest, AnAddedHeaderReadsBackAfterTheOthers) {

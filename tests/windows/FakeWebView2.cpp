@@ -313,6 +313,7 @@ struct TFakeNewWindowArgs : TFake {
     std::string Uri;
     ICoreWebView2 *NewWindow = nullptr;
     bool Handled = false;
+    bool UserInitiated = true;
     TFakeFeatures Features;
     TFakeDeferral Deferral;
     TFakeNewWindowArgs() {
@@ -324,6 +325,10 @@ struct TFakeNewWindowArgs : TFake {
         });
         On(&I::put_NewWindow, [](void *s, ICoreWebView2 *v) -> HRESULT {
             Me<TFakeNewWindowArgs>(s).NewWindow = v;
+            return S_OK;
+        });
+        On(&I::get_IsUserInitiated, [](void *s, BOOL *v) -> HRESULT {
+            *v = Me<TFakeNewWindowArgs>(s).UserInitiated;
             return S_OK;
         });
         On(&I::put_Handled, [](void *s, BOOL v) -> HRESULT {
@@ -857,10 +862,11 @@ bool TFakeWebView2::AcceleratorKey(int index, int kind, unsigned virtualKey, int
 }
 
 TFakeNewWindow TFakeWebView2::NewWindowRequested(int index, const std::string &uri, bool hasSize,
-                                                 int width, int height) {
+                                                 int width, int height, bool userInitiated) {
     TFakeView &view = FImpl->View(index);
     auto &args = Keep<TFakeNewWindowArgs>(*FImpl);
     args.Uri = uri;
+    args.UserInitiated = userInitiated;
     args.Features.HasSize = hasSize;
     args.Features.Width = width;
     args.Features.Height = height;

@@ -82,8 +82,9 @@ public:
     void WebMessage(int view, const std::string &text, const std::string &source = {});
     // Fires AcceleratorKeyPressed; true when the program set Handled.
     bool AcceleratorKey(int view, int kind, unsigned virtualKey, int lParam = 0);
+    // userInitiated: whether the runtime says a gesture of the player's asked for it.
     TFakeNewWindow NewWindowRequested(int view, const std::string &uri, bool hasSize = false,
-                                      int width = 0, int height = 0);
+                                      int width = 0, int height = 0, bool userInitiated = true);
     void WindowCloseRequested(int view);
     // Fires ScriptDialogOpening (kind: alert 0, confirm 1, prompt 2, before-unload 3) and
     // gives what the program answered: whether it accepted, and a prompt's text.

@@ -429,6 +429,11 @@ TEST(WebView2EngineTest, APagesNewWindowIsAPopupOfTheSameEnvironment) {
         EXPECT_EQ(w.Height, row.expectHeight);
         const TFakeNewWindow again = rig.Runtime.NewWindowRequested(2, "http://forum.example/2");
         EXPECT_EQ(again.View, 3); // a window that window opens in turn
+        // A script's window without a gesture of the player's: handled, with no window.
+        const TFakeNewWindow script = rig.Runtime.NewWindowRequested(
+            0, "http://ads.example/", false, 0, 0, /*userInitiated=*/false);
+        EXPECT_TRUE(script.Handled);
+        EXPECT_EQ(script.View, -1);
     }
 }
 

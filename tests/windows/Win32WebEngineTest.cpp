@@ -67,6 +67,9 @@ public:
     }
 };
 
+// NWMF_USERINITED | NWMF_FIRST: the first window a click of the player's asks for.
+constexpr unsigned long kPlayersFirstWindow = 0x2 | 0x4;
+
 class Win32WebEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,12 +93,13 @@ protected:
         return r;
     }
 
-    // The control's part: a page asks for a new window. Returns the popup opened.
+    // The control's part: a page asks for a new window at the player's click (the control's
+    // flags for the first window of a user-initiated action). Returns the popup opened.
     TOpenPopup OpenNewWindow() {
         bool cancel = true;
         TWebBrowserHost *target = nullptr;
-        Engine->ControlEvents().NewWindow({Server.Url("/forum"), Server.Url("/login"), 0}, cancel,
-                                          target);
+        Engine->ControlEvents().NewWindow(
+            {Server.Url("/forum"), Server.Url("/login"), kPlayersFirstWindow}, cancel, target);
         EXPECT_FALSE(cancel);
         EXPECT_NE(target, nullptr);
         const std::vector<TOpenPopup> open = OpenPopups();
@@ -282,8 +286,8 @@ TEST_F(Win32WebEngineTest, PopupsPageCarriesTheLoginsCookie) {
 
     bool cancel = true;
     TWebBrowserHost *target = nullptr;
-    Engine->ControlEvents().NewWindow({Server.Url("/recharge"), Server.Url("/login"), 0}, cancel,
-                                      target);
+    Engine->ControlEvents().NewWindow(
+        {Server.Url("/recharge"), Server.Url("/login"), kPlayersFirstWindow}, cancel, target);
     ASSERT_NE(target, nullptr);
     // The control hands the new window's page to the popup's control, which loads it.
     ASSERT_TRUE(target->Navigate(Server.Url("/recharge")));
@@ -297,6 +301,52 @@ TEST_F(Win32WebEngineTest, PopupsPageCarriesTheLoginsCookie) {
 
 // ---------------------------------------------------------------------------------------------
 // Titles and the program's own pages.
+
+TEST_F(Win32WebEngineTest, OnlyThePlayersActionOpensAWindowAndOnlyItsFirst) {
+    struct Row {
+        const char *name;
+        unsigned long flags;
+    } rows[] = {
+        {"a script without a click", 0},
+        {"the rest of a burst from one click", 0x2},
+        {"first of an action that was not the player's", 0x4},
+        {"a page unloading", 0x1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        bool cancel = false;
+        TWebBrowserHost *target = nullptr;
+        Engine->ControlEvents().NewWindow({Server.Url("/ad"), Server.Url("/login"), row.flags},
+                                          cancel, target);
+        EXPECT_TRUE(cancel);
+        EXPECT_EQ(target, nullptr);
+    }
+    EXPECT_TRUE(OpenPopups().empty());
+}
+
+TEST_F(Win32WebEngineTest, ACertificateTheControlRefusesGetsTheProgramsPageNotItsOwn) {
+    struct Row {
+        const char *name;
+        unsigned long status;
+        TLoadFailure failure;
+    } rows[] = {
+        {"unknown authority", 12045, TLoadFailure::CertificateUntrusted},
+        {"out of date", 12037, TLoadFailure::CertificateExpired},
+        {"another name", 12038, TLoadFailure::CertificateWrongName},
+        {"invalid certificate", 0x800C0019, TLoadFailure::CertificateUntrusted},
+    };
+    Events.OnFailure = [](const std::string &) -> std::optional<std::string> {
+        return "<html><head><title>无法打开页面</title></head></html>";
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        bool cancel = false;
+        Engine->ControlEvents().NavigateError("https://127.0.0.1:1/", "", long(row.status), cancel);
+        EXPECT_TRUE(cancel) << "the control would show its page, which offers a way past";
+        ASSERT_FALSE(Events.Failures.empty());
+        EXPECT_EQ(Events.Failures.back().second, row.failure);
+    }
+}
 
 TEST_F(Win32WebEngineTest, TitleReachesTheProgramAndThePageCannotCloseTheProgramsWindow) {
     Engine->ControlEvents().TitleChange("塔维萨");

@@ -35,6 +35,11 @@ constexpr unsigned kBack = 0x08;
 // COREWEBVIEW2_WEB_ERROR_STATUS values.
 enum : int {
     kStatusUnknown = 0,
+    kStatusCertificateWrongName = 1,
+    kStatusCertificateExpired = 2,
+    kStatusClientCertificateErrors = 3,
+    kStatusCertificateRevoked = 4,
+    kStatusCertificateInvalid = 5,
     kStatusServerUnreachable = 6,
     kStatusTimeout = 7,
     kStatusInvalidResponse = 8,
@@ -50,9 +55,19 @@ enum : int {
 
 // Only the network's failures are the player's to hear about. An HTTP error comes with the
 // server's own page (it reports no status of its own), a load that was stopped or replaced is
-// no failure, and a certificate the runtime refuses gets the runtime's own page.
+// no failure. A certificate the runtime refuses gets the program's page, which offers no way
+// past it.
 std::optional<TLoadFailure> FailureOf(int status) {
     switch (status) {
+    case kStatusCertificateWrongName:
+        return TLoadFailure::CertificateWrongName;
+    case kStatusCertificateExpired:
+        return TLoadFailure::CertificateExpired;
+    case kStatusCertificateRevoked:
+    case kStatusCertificateInvalid:
+        return TLoadFailure::CertificateUntrusted;
+    case kStatusClientCertificateErrors:
+        return TLoadFailure::Other;
     case kStatusNameNotResolved:
         return TLoadFailure::NotFound;
     case kStatusServerUnreachable:

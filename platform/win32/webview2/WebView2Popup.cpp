@@ -20,6 +20,16 @@ public:
     // the window's view exists and has been handed to the page.
     static void Open(TWebView2Session &session, ICoreWebView2Environment *environment,
                      ICoreWebView2NewWindowRequestedEventArgs *args) {
+        // Only a window a gesture of the player's asked for opens. The runtime's view is
+        // another process's window, so the program never sees the presses: the runtime's word
+        // stands for them, and the runtime itself lets one gesture open one window. A window
+        // refused is handled with none, which the page sees as a blocked pop-up.
+        BOOL initiated = FALSE;
+        args->get_IsUserInitiated(&initiated);
+        if (!initiated) {
+            args->put_Handled(TRUE);
+            return;
+        }
         TCoText uri;
         args->get_Uri(&uri);
         TWebView2NewWindow request;
