@@ -7,7 +7,7 @@
 #include "launcher/EnterForm.h"
 #include "platform/Deferred.h"
 #include "platform/Forms.h"
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 int RunLauncher(const LauncherOptions &options) {
     if (!StartBackend(options))

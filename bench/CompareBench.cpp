@@ -39,6 +39,7 @@
 // This program reports; it never fails because of a figure.
 
 #include "bench/BenchStats.h"
+#include "bench/ProcTree.h"
 #include "tests/loopback/LoopbackServer.h"
 
 #include <algorithm>
@@ -180,52 +181,14 @@ struct ProcStat {
     pid_t Pid = 0, Parent = 0;
 };
 
-std::optional<ProcStat> ReadStat(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line))
-        return std::nullopt;
-    // The name in parentheses may hold spaces; the fields after its closing one are fixed.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos)
-        return std::nullopt;
-    std::istringstream rest(line.substr(close + 2));
-    std::string state;
-    long long ppid = 0;
-    rest >> state >> ppid;
-    if (!rest || state == "Z")
-        return std::nullopt;
-    ProcStat s;
-    s.Pid = pid;
-    s.Parent = pid_t(ppid);
-    return s;
-}
-
 // Every live process below this program (the programs run one at a time; a process whose
 // parent went away is handed to this program, which is a subreaper).
 std::vector<ProcStat> Descendants() {
-    std::vector<ProcStat> all;
-    if (DIR *d = opendir("/proc")) {
-        while (dirent *e = readdir(d)) {
-            char *end = nullptr;
-            long pid = std::strtol(e->d_name, &end, 10);
-            if (pid > 0 && end && *end == 0)
-                if (auto s = ReadStat(pid_t(pid)))
-                    all.push_back(*s);
-        }
-        closedir(d);
-    }
-    std::set<pid_t> tree = {getpid()};
+    const auto parents = bench::Parents();
     std::vector<ProcStat> out;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const ProcStat &s : all)
-            if (!tree.count(s.Pid) && tree.count(s.Parent)) {
-                tree.insert(s.Pid);
-                out.push_back(s);
-                grew = true;
-            }
-    }
+    for (pid_t pid : bench::TreeOf({getpid()}, parents))
+        if (pid != getpid())
+            out.push_back({pid, parents.at(pid)});
     return out;
 }
 
@@ -237,36 +200,18 @@ struct Memory {
 // With --detail, each memory reading also lists its processes.
 bool gDetail = false;
 
-std::string Comm(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(in, name);
-    return name;
-}
-
 Memory MeasureMemory() {
     Memory m;
     for (const ProcStat &s : Descendants()) {
-        const double pssBefore = m.PssMb;
-        std::ifstream in("/proc/" + std::to_string(s.Pid) + "/smaps_rollup");
-        std::string key;
-        long long kb = 0;
-        bool any = false;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream ls(line);
-            if (!(ls >> key >> kb))
-                continue;
-            if (key == "Rss:")
-                m.RssMb += kb / 1024.0, any = true;
-            else if (key == "Pss:")
-                m.PssMb += kb / 1024.0;
-        }
-        if (any)
-            m.Processes += 1;
-        if (gDetail && any)
-            std::printf("    %6d %-16s PSS %6.1f MB\n", int(s.Pid), Comm(s.Pid).c_str(),
-                        m.PssMb - pssBefore);
+        const bench::ProcessMemory p = bench::MemoryOf(s.Pid);
+        if (!p.Read)
+            continue;
+        m.PssMb += p.PssMb;
+        m.RssMb += p.RssMb;
+        m.Processes += 1;
+        if (gDetail)
+            std::printf("    %6d %-16s PSS %6.1f MB\n", int(s.Pid), bench::Comm(s.Pid).c_str(),
+                        p.PssMb);
     }
     return m;
 }
@@ -302,29 +247,14 @@ struct Cpu {
             rows.push_back({Since(before, entry.first), entry.first});
         std::sort(rows.rbegin(), rows.rend());
         for (auto [s, pid] : rows)
-            std::printf("    %6d %-16s CPU %7.1f ms\n", int(pid), Comm(pid).c_str(), s * 1000);
+            std::printf("    %6d %-16s CPU %7.1f ms\n", int(pid), bench::Comm(pid).c_str(), s * 1000);
     }
 };
 
 Cpu MeasureCpu() {
     Cpu c;
-    for (const ProcStat &p : Descendants()) {
-        auto &threads = c.ByThread[p.Pid];
-        const std::string tasks = "/proc/" + std::to_string(p.Pid) + "/task";
-        DIR *d = opendir(tasks.c_str());
-        if (!d)
-            continue;
-        while (dirent *e = readdir(d)) {
-            const long tid = std::strtol(e->d_name, nullptr, 10);
-            if (tid <= 0)
-                continue;
-            std::ifstream in(tasks + "/" + e->d_name + "/schedstat");
-            unsigned long long ns = 0;
-            if (in >> ns)
-                threads[pid_t(tid)] = double(ns) / 1e9;
-        }
-        closedir(d);
-    }
+    for (const ProcStat &p : Descendants())
+        c.ByThread[p.Pid] = bench::ThreadCpuSeconds(p.Pid);
     return c;
 }
 
@@ -427,7 +357,7 @@ public:
 
     pid_t Pid() const { return FPid; }
 
-    bool Exited() const { return !ReadStat(FPid); }
+    bool Exited() const { return !bench::Alive(FPid); }
 
     // The first process is asked to end; whatever is left of the tree afterwards is killed.
     void Stop() {

@@ -19,6 +19,8 @@
 // table of the readings, minute by minute, and the slope (least squares, MB per hour) and the
 // peak of each program. This program reports; it never fails because of a figure.
 
+#include "bench/ProcTree.h"
+
 #include <libsoup/soup.h>
 
 #include <algorithm>
@@ -191,33 +193,6 @@ void SendAll(const std::string &text) {
 // ---------------------------------------------------------------------------------------------
 // Process trees
 
-std::map<pid_t, pid_t> Parents() {
-    std::map<pid_t, pid_t> out;
-    DIR *d = opendir("/proc");
-    if (!d)
-        return out;
-    while (dirent *e = readdir(d)) {
-        char *end = nullptr;
-        const long pid = std::strtol(e->d_name, &end, 10);
-        if (pid <= 0 || !end || *end)
-            continue;
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        if (!std::getline(in, line))
-            continue;
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 2));
-        std::string state;
-        long ppid = 0;
-        if ((rest >> state >> ppid) && state != "Z")
-            out[pid_t(pid)] = pid_t(ppid);
-    }
-    closedir(d);
-    return out;
-}
-
 // The processes of one program: its first process, everything below it, and every process
 // once seen in its tree, even after it was handed to this program (a subreaper) because its
 // parent ended. Refreshed every second so that short-lived parents do not lose their children.
@@ -226,33 +201,18 @@ struct Tree {
     std::set<pid_t> Known;
 
     void Refresh(const std::map<pid_t, pid_t> &parents) {
+        std::set<pid_t> roots = Known;
+        roots.insert(Root);
         std::set<pid_t> now;
-        if (parents.count(Root))
-            now.insert(Root);
-        for (pid_t p : Known)
-            if (parents.count(p))
-                now.insert(p);
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (auto [pid, parent] : parents)
-                if (!now.count(pid) && now.count(parent))
-                    now.insert(pid), grew = true;
-        }
+        for (pid_t p : bench::TreeOf(roots, parents))
+            now.insert(p);
         Known = now;
     }
 
     double PssMb() const {
         double mb = 0;
-        for (pid_t pid : Known) {
-            std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-            std::string line, key;
-            long long kb = 0;
-            while (std::getline(in, line)) {
-                std::istringstream ls(line);
-                if ((ls >> key >> kb) && key == "Pss:")
-                    mb += kb / 1024.0;
-            }
-        }
+        for (pid_t pid : Known)
+            mb += bench::MemoryOf(pid).PssMb;
         return mb;
     }
 };
@@ -318,9 +278,9 @@ void Start(Program &p) {
 }
 
 void Stop(Program &p) {
-    p.Procs.Refresh(Parents());
+    p.Procs.Refresh(bench::Parents());
     kill(p.Procs.Root, SIGTERM);
-    for (int i = 0; i < 50 && Parents().count(p.Procs.Root); ++i) {
+    for (int i = 0; i < 50 && bench::Parents().count(p.Procs.Root); ++i) {
         while (waitpid(-1, nullptr, WNOHANG) > 0) {
         }
         usleep(100000);
@@ -399,7 +359,7 @@ void Read(Session &r) {
     r.HiddenInMinute = r.ShownInMinute = false;
     // Anything below this program that neither tree holds would be memory left uncounted.
     Tree others{getpid(), {}};
-    others.Refresh(Parents());
+    others.Refresh(bench::Parents());
     for (const Program &p : *r.Programs)
         for (pid_t pid : p.Procs.Known)
             others.Known.erase(pid);
@@ -426,7 +386,7 @@ gboolean OnSecond(gpointer data) {
     Session &r = *static_cast<Session *>(data);
     while (waitpid(-1, nullptr, WNOHANG) > 0) {
     }
-    const auto parents = Parents();
+    const auto parents = bench::Parents();
     for (Program &p : *r.Programs)
         p.Procs.Refresh(parents);
     SendAll(StateMessage(++r.StateTick));

@@ -1,7 +1,7 @@
 #pragma once
 // The page a browser control shows in place of a top page that could not be loaded.
 
-#include "platform/LoadError.h"
+#include "platform/web/LoadError.h"
 
 #include <string>
 #include <string_view>

@@ -135,9 +135,8 @@ void TWebBrowser::ProcessEnded() {
     }
 }
 
-void TWebBrowser::LoadFailed(const std::string &url, TLoadFailure failure) {
-    if (FEngine)
-        FEngine->ShowLoadError(url, LoadErrorPage(url, failure, FErrorPageScript));
+std::optional<std::string> TWebBrowser::LoadFailed(const std::string &url, TLoadFailure failure) {
+    return LoadErrorPage(url, failure, FErrorPageScript);
 }
 
 void TWebBrowser::ExitPageFullScreen() {

@@ -5,7 +5,7 @@
 
 #include "controls/CrashRecovery.h"
 #include "platform/Controls.h"
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 
 #include <functional>
 #include <string>
@@ -77,7 +77,7 @@ private:
     void ProcessEnded() override;
     // A page that cannot be loaded is replaced by a page of our own: what happened, in the
     // player's language, and a button that tries the address again.
-    void LoadFailed(const std::string &url, TLoadFailure failure) override;
+    std::optional<std::string> LoadFailed(const std::string &url, TLoadFailure failure) override;
     void PageFullScreenChanged(bool fullScreen) override;
     void ZoomWheel(int steps) override;
 

@@ -12,9 +12,9 @@
 #include "launcher/VersionHint.h"
 #include "platform/Deferred.h"
 #include "platform/Network.h"
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/Shell.h"
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 #include "platform/web/FramePolicy.h"
 #include "platform/Windows.h"
 

@@ -1,6 +1,6 @@
 #include "launcher/HandOff.h"
 
-#include "platform/WebAddress.h"
+#include "platform/web/WebAddress.h"
 
 namespace {
 bool Has(std::string_view url, std::string_view marker) {

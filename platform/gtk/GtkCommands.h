@@ -15,7 +15,7 @@
 
 #include "platform/Backend.h"
 #include "platform/TrayIcon.h"
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 #include "platform/gtk/Compat.h"
 
 #include <memory>

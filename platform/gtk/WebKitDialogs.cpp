@@ -1,26 +1,28 @@
 #include "platform/gtk/WebKitDialogs.h"
 
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/gtk/GtkBackendState.h"
+#include "platform/web/DialogBudget.h"
+#include "platform/web/Site.h"
 
 #include <string>
 
 namespace {
 
-constexpr const char *kDialogCount = "tarvessa-dialog-count";
-constexpr const char *kNoMoreDialogs = "tarvessa-no-more-dialogs";
+constexpr const char *kDialogBudget = "tarvessa-dialog-budget";
 
-std::string HostOf(const char *uri) {
-    std::string host;
-    if (!uri)
-        return host;
-    if (GUri *u = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr)) {
-        if (const char *h = g_uri_get_host(u))
-            host = h;
-        g_uri_unref(u);
+// The view's dialog budget, made with its first dialog and gone with the view.
+TDialogBudget &BudgetOf(WebKitWebView *view) {
+    auto *budget = static_cast<TDialogBudget *>(g_object_get_data(G_OBJECT(view), kDialogBudget));
+    if (!budget) {
+        budget = new TDialogBudget;
+        g_object_set_data_full(G_OBJECT(view), kDialogBudget, budget,
+                               [](gpointer b) { delete static_cast<TDialogBudget *>(b); });
     }
-    return host;
+    return *budget;
 }
+
+std::string Text(const char *s) { return s ? s : ""; }
 
 GtkWindow *WindowOf(GtkWidget *widget) {
     GtkWidget *top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
@@ -45,6 +47,7 @@ TScriptDialogKind KindOf(WebKitScriptDialog *d) {
 struct TShownDialog {
     WebKitWebView *View;
     WebKitScriptDialog *Request;
+    TDialogTurn Turn;
     GtkWidget *Entry = nullptr;
     GtkWidget *StopMore = nullptr;
 };
@@ -56,8 +59,8 @@ void OnDialogResponse(GtkDialog *dialog, int response, TShownDialog *s) {
         webkit_script_dialog_confirm_set_confirmed(s->Request, ok);
     else if (kind == TScriptDialogKind::Prompt && ok)
         webkit_script_dialog_prompt_set_text(s->Request, gtk_entry_get_text(GTK_ENTRY(s->Entry)));
-    if (s->StopMore && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(s->StopMore)))
-        g_object_set_data(G_OBJECT(s->View), kNoMoreDialogs, GINT_TO_POINTER(1));
+    BudgetOf(s->View).Answered(
+        s->Turn, s->StopMore && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(s->StopMore)));
     gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
@@ -69,31 +72,23 @@ void OnDialogDestroyed(GtkWidget *, TShownDialog *s) {
     delete s;
 }
 
-// A page that chose to stop its dialogs gets them back once it loads another page, as in a
-// browser: the choice belongs to the page, not to the window.
 void OnLoadChanged(WebKitWebView *view, WebKitLoadEvent e, gpointer) {
-    if (e == WEBKIT_LOAD_COMMITTED) {
-        g_object_set_data(G_OBJECT(view), kDialogCount, nullptr);
-        g_object_set_data(G_OBJECT(view), kNoMoreDialogs, nullptr);
-    }
+    if (e == WEBKIT_LOAD_COMMITTED)
+        BudgetOf(view).PageChanged();
 }
 
 gboolean OnScriptDialog(WebKitWebView *view, WebKitScriptDialog *request, gpointer) {
     const TScriptDialogKind kind = KindOf(request);
-    if (g_object_get_data(G_OBJECT(view), kNoMoreDialogs)) {
-        // Questions are answered "cancel", except that the player may always leave.
-        if (kind == TScriptDialogKind::Confirm)
-            webkit_script_dialog_confirm_set_confirmed(request, FALSE);
-        else if (kind == TScriptDialogKind::BeforeUnload)
-            webkit_script_dialog_confirm_set_confirmed(request, TRUE);
+    const TDialogTurn turn = BudgetOf(view).Ask(kind);
+    if (!turn.Show) {
+        if (kind == TScriptDialogKind::Confirm || kind == TScriptDialogKind::BeforeUnload)
+            webkit_script_dialog_confirm_set_confirmed(request, turn.Accepted);
         return TRUE;
     }
-    const int count = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(view), kDialogCount)) + 1;
-    g_object_set_data(G_OBJECT(view), kDialogCount, GINT_TO_POINTER(count));
 
     const char *message = webkit_script_dialog_get_message(request);
     const TScriptDialogText t = ScriptDialogText(
-        kind, ProgramTextScript(), HostOf(webkit_web_view_get_uri(view)), message ? message : "");
+        kind, ProgramTextScript(), WebHostOf(Text(webkit_web_view_get_uri(view))), message ? message : "");
     GtkWindow *owner = WindowOf(GTK_WIDGET(view));
     GtkWidget *dialog = gtk_dialog_new();
     gtk_window_set_title(GTK_WINDOW(dialog), t.Title.c_str());
@@ -109,8 +104,8 @@ gboolean OnScriptDialog(WebKitWebView *view, WebKitScriptDialog *request, gpoint
         gtk_dialog_add_button(GTK_DIALOG(dialog), t.Cancel.c_str(), GTK_RESPONSE_CANCEL);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
 
-    auto *shown =
-        new TShownDialog{WEBKIT_WEB_VIEW(g_object_ref(view)), webkit_script_dialog_ref(request)};
+    auto *shown = new TShownDialog{WEBKIT_WEB_VIEW(g_object_ref(view)),
+                                   webkit_script_dialog_ref(request), turn};
     GtkWidget *area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
     gtk_container_set_border_width(GTK_CONTAINER(area), 12);
     gtk_box_set_spacing(GTK_BOX(area), 8);
@@ -126,8 +121,7 @@ gboolean OnScriptDialog(WebKitWebView *view, WebKitScriptDialog *request, gpoint
         gtk_entry_set_activates_default(GTK_ENTRY(shown->Entry), TRUE);
         gtk_container_add(GTK_CONTAINER(area), shown->Entry);
     }
-    // A page's first dialog is rarely a nuisance; from its second on, the player may stop them.
-    if (count > 1) {
+    if (turn.OfferStop) {
         // Alt+N reaches it from the keyboard, as the program's other choices are reached.
         shown->StopMore = gtk_check_button_new_with_mnemonic((t.StopMore + "(_N)").c_str());
         gtk_container_add(GTK_CONTAINER(area), shown->StopMore);

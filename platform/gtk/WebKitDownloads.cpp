@@ -1,33 +1,20 @@
-// Downloads that the player agrees to; see WebKitDialogs.h. The naming and folder rules are in
-// platform/Downloads.h, the texts in platform/PageDialogs.h.
+// Downloads that the player agrees to; see WebKitDialogs.h. What happens to each is the
+// program's download job (platform/web/DownloadJob.h), the same for every engine; here the
+// engine's download is translated for it and its boxes are shown as GTK windows.
 
-#include "platform/Downloads.h"
-#include "platform/PageDialogs.h"
 #include "platform/gtk/WebKitDialogs.h"
 #include "platform/gtk/WebKitProfile.h"
-
-#include <glib/gstdio.h>
+#include "platform/web/DownloadJob.h"
+#include "platform/web/Downloads.h"
+#include "platform/web/PageDialogs.h"
 
 #include <cstdint>
-#include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace {
-
-bool Exists(const std::string &path) {
-    return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
-}
-
-std::string HostOf(const char *uri) {
-    std::string host;
-    if (GUri *u = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr) {
-        if (const char *h = g_uri_get_host(u))
-            host = h;
-        g_uri_unref(u);
-    }
-    return host;
-}
 
 GtkWindow *OwnerOf(WebKitDownload *download) {
     WebKitWebView *view = webkit_download_get_web_view(download);
@@ -35,33 +22,12 @@ GtkWindow *OwnerOf(WebKitDownload *download) {
     return top && gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
 }
 
-// The desktop's folder for downloads, made if it is named but not there yet.
-std::string PrepareDownloadsFolder() {
+// The desktop's folder for downloads (it is made when the first download is saved there).
+std::optional<std::string> DesktopDownloadsFolder() {
     const char *named = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    const std::string folder =
-        DownloadsFolder(named ? std::optional<std::string>(named) : std::nullopt, g_get_home_dir());
-    g_mkdir_with_parents(folder.c_str(), 0755);
-    return folder;
+    return DownloadsFolder(named ? std::optional<std::string>(named) : std::nullopt,
+                           g_get_home_dir());
 }
-
-// One download from the question to its end.
-struct TDownload {
-    WebKitDownload *Download = nullptr;
-    std::string Name;   // the safe name the question shows
-    std::string Folder; // set once saved
-    std::string Partial;
-    GtkWidget *Question = nullptr; // the question while it is asked
-    GtkWidget *Progress = nullptr; // the progress window while it runs
-    GtkWidget *Bar = nullptr;
-    GtkWidget *Label = nullptr;
-    bool Cancelled = false; // by the player: no notice
-    bool Failed = false;
-};
-
-std::deque<TDownload *> gQuestions; // waiting for their question; the front one is asked
-bool gAsking = false;
-
-void AskNext();
 
 std::optional<std::uint64_t> SizeOf(WebKitDownload *d) {
     WebKitURIResponse *r = webkit_download_get_response(d);
@@ -85,169 +51,193 @@ GtkWidget *WrappingAnywhere(GtkWidget *dialog) {
     return dialog;
 }
 
-void Notice(TDownload *s, const TDownloadText &t, bool offerFolder) {
-    GtkWidget *d = WrappingAnywhere(
-        gtk_message_dialog_new(OwnerOf(s->Download), GTK_DIALOG_DESTROY_WITH_PARENT,
-                               GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", t.Text.c_str()));
-    gtk_window_set_title(GTK_WINDOW(d), t.Title.c_str());
-    if (offerFolder)
-        gtk_dialog_add_button(GTK_DIALOG(d), t.Accept.c_str(), GTK_RESPONSE_ACCEPT);
-    gtk_dialog_add_button(GTK_DIALOG(d), t.Cancel.c_str(), GTK_RESPONSE_CLOSE);
-    gchar *folderUri = g_filename_to_uri(s->Folder.c_str(), nullptr, nullptr);
-    g_signal_connect_data(
-        d, "response", G_CALLBACK(+[](GtkDialog *dialog, int response, gchar *uri) {
-            if (response == GTK_RESPONSE_ACCEPT && uri)
-                LaunchDefaultForUri(uri);
-            gtk_widget_destroy(GTK_WIDGET(dialog));
-        }),
-        folderUri, [](gpointer p, GClosure *) { g_free(p); }, GConnectFlags(0));
-    gtk_widget_show_all(d);
-}
+// The download's boxes as GTK windows: the question (which answers later, from its response),
+// the progress window and the notice.
+class TGtkDownloadBoxes final : public IDownloadPresenter {
+public:
+    bool Ask(void *, const TDownloadText &) override { return false; } // AskLater is used
 
-void ShowProgress(TDownload *s) {
-    s->Progress = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(s->Progress),
-                         DownloadQuestion(ProgramTextScript(), s->Name, {}, "").Title.c_str());
-    gtk_window_set_transient_for(GTK_WINDOW(s->Progress), OwnerOf(s->Download));
-    gtk_window_set_default_size(GTK_WINDOW(s->Progress), 360, -1);
-    gtk_container_set_border_width(GTK_CONTAINER(s->Progress), 12);
-    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-    s->Label = gtk_label_new(
-        DownloadProgressText(ProgramTextScript(), s->Name, 0, SizeOf(s->Download)).c_str());
-    gtk_label_set_xalign(GTK_LABEL(s->Label), 0);
-    s->Bar = gtk_progress_bar_new();
-    gtk_container_add(GTK_CONTAINER(box), s->Label);
-    gtk_container_add(GTK_CONTAINER(box), s->Bar);
-    gtk_container_add(GTK_CONTAINER(s->Progress), box);
-    // Closing the progress window cancels the download.
-    g_signal_connect(s->Progress, "delete-event",
-                     G_CALLBACK(+[](GtkWidget *, GdkEvent *, TDownload *self) {
-                         self->Cancelled = true;
-                         webkit_download_cancel(self->Download);
-                         return TRUE;
-                     }),
-                     s);
-    gtk_widget_show_all(s->Progress);
-}
-
-void OnQuestionAnswered(GtkDialog *dialog, int response, TDownload *s) {
-    s->Question = nullptr;
-    gtk_widget_destroy(GTK_WIDGET(dialog));
-    gQuestions.pop_front();
-    gAsking = false;
-    if (response == GTK_RESPONSE_ACCEPT) {
-        s->Folder = PrepareDownloadsFolder();
-        const std::string name = FreeDownloadName(
-            s->Name, [&](const std::string &n) { return Exists(s->Folder + "/" + n); });
-        s->Partial = s->Folder + "/" + PartialDownloadName(name);
-        gchar *uri = g_filename_to_uri(s->Partial.c_str(), nullptr, nullptr);
-        webkit_download_set_destination(s->Download, uri);
-        g_free(uri);
-        ShowProgress(s);
-    } else {
-        s->Cancelled = true;
-        webkit_download_cancel(s->Download);
+    void AskLater(const void *id, void *owner, const TDownloadText &t,
+                  std::function<void(bool)> answered) override {
+        GtkWindow *parent = static_cast<GtkWindow *>(owner);
+        GtkWidget *d = WrappingAnywhere(
+            gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_OTHER,
+                                   GTK_BUTTONS_NONE, "%s", t.Text.c_str()));
+        gtk_window_set_title(GTK_WINDOW(d), t.Title.c_str());
+        gtk_window_set_modal(GTK_WINDOW(d), parent != nullptr);
+        // Alt+S saves; Enter and Escape cancel.
+        gtk_dialog_add_button(GTK_DIALOG(d), (t.Accept + "(_S)").c_str(), GTK_RESPONSE_ACCEPT);
+        gtk_dialog_add_button(GTK_DIALOG(d), t.Cancel.c_str(), GTK_RESPONSE_CANCEL);
+        // Saving is never the default: a stray Enter must not save a file.
+        gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+        FQuestions[id] = d;
+        auto *call = new TAnswer{this, id, std::move(answered)};
+        g_signal_connect_data(
+            d, "response", G_CALLBACK(+[](GtkDialog *dialog, int response, TAnswer *a) {
+                a->Boxes->FQuestions.erase(a->Id);
+                auto answered = std::move(a->Answered);
+                gtk_widget_destroy(GTK_WIDGET(dialog)); // frees a
+                if (answered)
+                    answered(response == GTK_RESPONSE_ACCEPT);
+            }),
+            call, [](gpointer p, GClosure *) { delete static_cast<TAnswer *>(p); },
+            GConnectFlags(0));
+        gtk_widget_show_all(d);
     }
-    AskNext();
+
+    bool Withdraw(const void *id) override {
+        const auto it = FQuestions.find(id);
+        if (it == FQuestions.end())
+            return false;
+        GtkWidget *d = it->second;
+        FQuestions.erase(it);
+        gtk_widget_destroy(d); // no response: the question is never answered
+        return true;
+    }
+
+    void Progress(const void *id, void *owner, const std::string &title, const std::string &text,
+                  std::optional<double> fraction, std::function<void()> stop) override {
+        TProgress *&p = FProgress[id];
+        if (!p) {
+            p = new TProgress;
+            p->Stop = std::move(stop);
+            p->Window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+            gtk_window_set_title(GTK_WINDOW(p->Window), title.c_str());
+            gtk_window_set_transient_for(GTK_WINDOW(p->Window), static_cast<GtkWindow *>(owner));
+            gtk_window_set_default_size(GTK_WINDOW(p->Window), 360, -1);
+            gtk_container_set_border_width(GTK_CONTAINER(p->Window), 12);
+            GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+            p->Label = gtk_label_new("");
+            gtk_label_set_xalign(GTK_LABEL(p->Label), 0);
+            p->Bar = gtk_progress_bar_new();
+            gtk_container_add(GTK_CONTAINER(box), p->Label);
+            gtk_container_add(GTK_CONTAINER(box), p->Bar);
+            gtk_container_add(GTK_CONTAINER(p->Window), box);
+            // Closing the progress window is the player's stop.
+            g_signal_connect(p->Window, "delete-event",
+                             G_CALLBACK(+[](GtkWidget *, GdkEvent *, TProgress *self) {
+                                 if (self->Stop)
+                                     self->Stop();
+                                 return TRUE;
+                             }),
+                             p);
+            gtk_widget_show_all(p->Window);
+        }
+        gtk_label_set_text(GTK_LABEL(p->Label), text.c_str());
+        if (fraction)
+            gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(p->Bar), *fraction);
+        else
+            gtk_progress_bar_pulse(GTK_PROGRESS_BAR(p->Bar));
+    }
+
+    void ProgressEnded(const void *id) override {
+        const auto it = FProgress.find(id);
+        if (it == FProgress.end())
+            return;
+        TProgress *p = it->second;
+        FProgress.erase(it);
+        gtk_widget_destroy(p->Window);
+        delete p;
+    }
+
+    void Notice(void *owner, const TDownloadText &t,
+                const std::optional<std::string> &folder) override {
+        GtkWidget *d = WrappingAnywhere(
+            gtk_message_dialog_new(static_cast<GtkWindow *>(owner), GTK_DIALOG_DESTROY_WITH_PARENT,
+                                   GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", t.Text.c_str()));
+        gtk_window_set_title(GTK_WINDOW(d), t.Title.c_str());
+        if (folder)
+            gtk_dialog_add_button(GTK_DIALOG(d), t.Accept.c_str(), GTK_RESPONSE_ACCEPT);
+        gtk_dialog_add_button(GTK_DIALOG(d), t.Cancel.c_str(), GTK_RESPONSE_CLOSE);
+        gchar *folderUri = folder ? g_filename_to_uri(folder->c_str(), nullptr, nullptr) : nullptr;
+        g_signal_connect_data(
+            d, "response", G_CALLBACK(+[](GtkDialog *dialog, int response, gchar *uri) {
+                if (response == GTK_RESPONSE_ACCEPT && uri)
+                    LaunchDefaultForUri(uri);
+                gtk_widget_destroy(GTK_WIDGET(dialog));
+            }),
+            folderUri, [](gpointer p, GClosure *) { g_free(p); }, GConnectFlags(0));
+        gtk_widget_show_all(d);
+    }
+
+private:
+    struct TAnswer {
+        TGtkDownloadBoxes *Boxes;
+        const void *Id;
+        std::function<void(bool)> Answered;
+    };
+    struct TProgress {
+        GtkWidget *Window = nullptr, *Label = nullptr, *Bar = nullptr;
+        std::function<void()> Stop;
+    };
+    std::map<const void *, GtkWidget *> FQuestions;
+    std::map<const void *, TProgress *> FProgress;
+};
+
+TGtkDownloadBoxes &Boxes() {
+    static TGtkDownloadBoxes boxes;
+    return boxes;
 }
 
-void AskNext() {
-    if (gAsking || gQuestions.empty())
-        return;
-    gAsking = true;
-    TDownload *s = gQuestions.front();
-    WebKitURIRequest *req = webkit_download_get_request(s->Download);
-    const TDownloadText t =
-        DownloadQuestion(ProgramTextScript(), s->Name, SizeOf(s->Download),
-                         HostOf(req ? webkit_uri_request_get_uri(req) : nullptr));
-    GtkWindow *owner = OwnerOf(s->Download);
-    GtkWidget *d = WrappingAnywhere(gtk_message_dialog_new(owner, GTK_DIALOG_DESTROY_WITH_PARENT,
-                                                           GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE,
-                                                           "%s", t.Text.c_str()));
-    gtk_window_set_title(GTK_WINDOW(d), t.Title.c_str());
-    gtk_window_set_modal(GTK_WINDOW(d), owner != nullptr);
-    // Alt+S saves; Enter and Escape cancel.
-    gtk_dialog_add_button(GTK_DIALOG(d), (t.Accept + "(_S)").c_str(), GTK_RESPONSE_ACCEPT);
-    gtk_dialog_add_button(GTK_DIALOG(d), t.Cancel.c_str(), GTK_RESPONSE_CANCEL);
-    // Saving is never the default: a stray Enter must not save a file.
-    gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
-    g_signal_connect(d, "response", G_CALLBACK(OnQuestionAnswered), s);
-    s->Question = d;
-    gtk_widget_show_all(d);
-}
+// The engine's download under the job: the engine writes it where the job says.
+class TWebKitTransfer final : public IDownloadTransfer {
+public:
+    explicit TWebKitTransfer(WebKitDownload *download) : Download(download) {}
+    bool WriteTo(const std::string &path) override {
+        if (!Download)
+            return false;
+        gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+        if (!uri)
+            return false;
+        webkit_download_set_destination(Download, uri);
+        g_free(uri);
+        return true;
+    }
+    void Stop() override {
+        if (Download)
+            webkit_download_cancel(Download);
+    }
+    WebKitDownload *Download; // null once it has ended
+    bool Failed = false;
+};
 
-gboolean OnDecideDestination(WebKitDownload *, gchar *suggested, TDownload *s) {
-    s->Name = SafeDownloadName(suggested ? suggested : "");
-    gQuestions.push_back(s);
-    AskNext();
+// One download's record, kept on the engine's download object.
+struct TDownload {
+    std::shared_ptr<TWebKitTransfer> Transfer;
+    std::shared_ptr<TDownloadJob> Job;
+};
+
+gboolean OnDecideDestination(WebKitDownload *d, gchar *suggested, TDownload *s) {
+    s->Job->Answered(suggested ? suggested : "", SizeOf(d));
     return TRUE; // the destination is set once the player has answered
 }
 
 void OnReceivedData(WebKitDownload *d, guint64, TDownload *s) {
-    if (!s->Progress)
-        return;
-    const std::optional<std::uint64_t> size = SizeOf(d);
-    const std::uint64_t got = webkit_download_get_received_data_length(d);
-    gtk_label_set_text(GTK_LABEL(s->Label),
-                       DownloadProgressText(ProgramTextScript(), s->Name, got, size).c_str());
-    if (size)
-        gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(s->Bar), double(got) / double(*size));
-    else
-        gtk_progress_bar_pulse(GTK_PROGRESS_BAR(s->Bar));
+    s->Job->Received(webkit_download_get_received_data_length(d), SizeOf(d));
 }
 
 void OnFailed(WebKitDownload *, GError *, TDownload *s) {
-    s->Failed = true;
+    s->Transfer->Failed = true;
 }
 
 // The engine reports the end of every download here, after "failed" when it failed.
 void OnFinished(WebKitDownload *, TDownload *s) {
-    // A download that ended before its question was answered (the server gave up) takes its
-    // question with it, and the next one is asked.
-    for (auto it = gQuestions.begin(); it != gQuestions.end(); ++it)
-        if (*it == s) {
-            gQuestions.erase(it);
-            break;
-        }
-    if (s->Question) {
-        gtk_widget_destroy(s->Question);
-        s->Question = nullptr;
-        gAsking = false;
-        AskNext();
-    }
-    if (s->Progress)
-        gtk_widget_destroy(s->Progress);
-    s->Progress = nullptr;
-    if (!s->Partial.empty()) {
-        if (!s->Failed && !s->Cancelled) {
-            // The free name is taken afresh: another download may have finished meanwhile.
-            const std::string name = FreeDownloadName(s->Name, [&](const std::string &n) {
-                const std::string p = s->Folder + "/" + n;
-                return p != s->Partial && Exists(p);
-            });
-            if (g_rename(s->Partial.c_str(), (s->Folder + "/" + name).c_str()) == 0) {
-                Notice(s, DownloadFinishedNotice(ProgramTextScript(), name, s->Folder), true);
-            } else {
-                s->Failed = true;
-            }
-        }
-        if (s->Failed || s->Cancelled)
-            g_unlink(s->Partial.c_str());
-    }
-    if (s->Failed && !s->Cancelled)
-        Notice(s, DownloadFailedNotice(ProgramTextScript(), s->Name), false);
+    s->Transfer->Download = nullptr;
+    s->Job->Ended(!s->Transfer->Failed);
 }
 
 void OnDownloadStarted(WebKitWebContext *, WebKitDownload *download, gpointer) {
     auto *s = new TDownload;
-    s->Download = download;
-    // The download's own object ends the record, whatever becomes of a question still open.
-    g_object_set_data_full(G_OBJECT(download), "tarvessa-download", s, [](gpointer p) {
-        auto *self = static_cast<TDownload *>(p);
-        if (self->Progress)
-            gtk_widget_destroy(self->Progress);
-        delete self;
-    });
+    s->Transfer = std::make_shared<TWebKitTransfer>(download);
+    WebKitURIRequest *req = webkit_download_get_request(download);
+    const char *uri = req ? webkit_uri_request_get_uri(req) : nullptr;
+    TDownloadPlace place;
+    place.Folder = DesktopDownloadsFolder;
+    place.Presenter = &Boxes();
+    s->Job = std::make_shared<TDownloadJob>(uri ? uri : "", OwnerOf(download), s->Transfer, place);
+    // The download's own object ends the record; the job lives on while its question waits.
+    g_object_set_data_full(G_OBJECT(download), "tarvessa-download", s,
+                           [](gpointer p) { delete static_cast<TDownload *>(p); });
     webkit_download_set_allow_overwrite(download, FALSE);
     g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), s);
     g_signal_connect(download, "received-data", G_CALLBACK(OnReceivedData), s);

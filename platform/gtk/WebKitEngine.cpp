@@ -18,20 +18,21 @@
 // Form bodies are not exposed by the navigation policy, so a script in every frame reports
 // each form submission just before it happens; the next form navigation carries that method,
 // body and content type. A replay with a body loads a self-submitting form. The script, the
-// pending form and the replay page are the engine-neutral part (platform/FormCapture.h); the
-// request's headers are read by platform/WebRequest.h. Pop-up windows are in WebKitPopup.h,
+// pending form and the replay page are the engine-neutral part (platform/web/FormCapture.h); the
+// request's headers are read by platform/web/WebRequest.h. Pop-up windows are in WebKitPopup.h,
 // the shared web context in WebKitProfile.h, the first view and its gate in WebKitFirstPage.h.
 
-#include "platform/FormCapture.h"
+#include "platform/web/FormCapture.h"
 #include "platform/Forms.h"
-#include "platform/PageQueue.h"
-#include "platform/WebAddress.h"
-#include "platform/WebEngine.h"
-#include "platform/WebRequest.h"
-#include "platform/WheelZoom.h"
+#include "platform/web/PageQueue.h"
+#include "platform/web/WebAddress.h"
+#include "platform/web/WebEngine.h"
+#include "platform/web/WebRequest.h"
+#include "platform/web/WheelZoom.h"
 #include "platform/gtk/Compat.h"
 #include "platform/gtk/GtkBackendState.h"
 #include "platform/gtk/GtkCommands.h"
+#include "platform/web/EngineAdapter.h"
 #include "platform/gtk/GtkPeer.h"
 #include "platform/gtk/WebKitDialogs.h"
 #include "platform/gtk/WebKitEngine.h"
@@ -105,7 +106,9 @@ std::optional<TLoadFailure> FailureOf(const GError *error, GTlsCertificateFlags 
 
 namespace {
 
-class TBrowserPeer final : public TGtkPeerOf<IBrowserPeer>, public IWebEngine {
+class TBrowserPeer final : public TGtkPeerOf<IBrowserPeer>,
+                           public IWebEngine,
+                           private TWebEngineAdapter {
 public:
     explicit TBrowserPeer(TWinControl *control, GtkWidget *box, GtkWidget *view)
         : TGtkPeerOf(control, box, nullptr), FView(WEBKIT_WEB_VIEW(view)) {
@@ -242,10 +245,6 @@ public:
         FReplaying = false;
         webkit_web_view_load_html(FView, html.c_str(), "about:blank");
     }
-    void ShowLoadError(const std::string &url, const std::string &html) override {
-        FShowedLoadError = true;
-        webkit_web_view_load_alternate_html(FView, html.c_str(), url.c_str(), nullptr);
-    }
     // Each view has settings of its own (see NewView), so this changes only this page.
     void SetKeepsPaceHidden(bool keep) override {
         CompatSetFeatureEnabled(webkit_web_view_get_settings(FView), kHiddenTimerThrottling, !keep);
@@ -312,11 +311,11 @@ private:
                 nav == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED,
             std::chrono::steady_clock::now(), WebKitOtherSitesWindowOpen(self->FView));
         if (source.IsTop)
-            source.Id = self;
+            source.Id = self->TopFrame().Id;
         bool cancel = false;
         if (self->FEvents) {
             g_object_ref(d);
-            Application->SafeCall([&] { self->FEvents->BeforeNavigate(source, r, cancel); });
+            self->Raise([&] { self->FEvents->BeforeNavigate(source, r, cancel); });
             if (cancel) {
                 webkit_policy_decision_ignore(d);
                 self->FQueue.Refused();
@@ -346,8 +345,8 @@ private:
         if (report->Kind == TKind::Nav || report->Kind == TKind::Doc) {
             if (report->Top || !self->FEvents)
                 return; // the top page's loads are the engine's own to report
-            const TWebFrame frame{nullptr, false, report->Origin};
-            Application->SafeCall([&] {
+            const TWebFrame frame = SubFrame(nullptr, report->Origin);
+            self->Raise([&] {
                 if (report->Kind == TKind::Nav)
                     self->FEvents->NavigateComplete(frame, report->Url);
                 else
@@ -388,14 +387,10 @@ private:
         if (self->FReplaying || !self->FEvents)
             return;
         std::string url = webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "";
-        Application->SafeCall([&] {
-            if (e == WEBKIT_LOAD_COMMITTED) {
-                self->FEvents->NavigateComplete({self, true, {}}, url);
-            } else if (e == WEBKIT_LOAD_FINISHED) {
-                self->FEvents->DownloadComplete();
-                self->FEvents->DocumentComplete({self, true, {}}, url);
-            }
-        });
+        if (e == WEBKIT_LOAD_COMMITTED)
+            self->RaiseCommitted(url);
+        else if (e == WEBKIT_LOAD_FINISHED)
+            self->RaiseFinished(url);
     }
 
     // load-failed is raised for the view's top page only: a picture, a script or a frame
@@ -408,13 +403,14 @@ private:
             return FALSE;
         return self->TellLoadFailed(uri ? uri : "", *failure) ? TRUE : FALSE;
     }
-    // True when the control showed a page of its own for it.
+    // True when the program shows a page of its own for it, under the failing address, as
+    // the engine's own error page would stand.
     bool TellLoadFailed(const std::string &url, TLoadFailure failure) {
-        if (!FEvents)
+        const std::optional<std::string> page = RaiseLoadFailed(url, failure);
+        if (!page)
             return false;
-        FShowedLoadError = false;
-        Application->SafeCall([&] { FEvents->LoadFailed(url, failure); });
-        return std::exchange(FShowedLoadError, false);
+        webkit_web_view_load_alternate_html(FView, page->c_str(), url.c_str(), nullptr);
+        return true;
     }
     // The certificate's problems, kept for the load-failed that follows. The load is never
     // let through: returning false lets it fail.
@@ -499,8 +495,7 @@ private:
         self->FCommitted = false;
         self->FReplaying = false;
         self->FQueue.Clear();
-        if (self->FEvents)
-            Application->SafeCall([&] { self->FEvents->ProcessEnded(); });
+        self->Raise([&] { self->FEvents->ProcessEnded(); });
     }
 
     // The engine says the page stopped answering (it checks a few seconds after sending it
@@ -592,21 +587,17 @@ private:
     }
 
     static void OnTitle(WebKitWebView *view, GParamSpec *, TBrowserPeer *self) {
-        if (!self->FEvents)
-            return;
         const char *t = webkit_web_view_get_title(view);
         std::string title = t ? t : "";
-        Application->SafeCall([&] { self->FEvents->TitleChange(title); });
+        self->Raise([&] { self->FEvents->TitleChange(title); });
     }
 
     WebKitWebView *FView;
-    IWebEngineEvents *FEvents = nullptr;
     TFrameTracker FFrames;
     TReportBudget FReportBudget;
     bool FCommitted = false;
     bool FReplaying = false;
     bool FPageVisible = true;
-    bool FShowedLoadError = false; // the control showed a page of its own for a failed load
     GTlsCertificateFlags FTlsProblems{}; // of the certificate the load now failing came with
     std::string FAskedFor;               // the address the top page's load under way asked for
     std::optional<TWebRequest> FWaiting; // a load the program asked for that has not started

@@ -1,9 +1,9 @@
 #include "platform/gtk/WebKitPopup.h"
 
-#include "platform/CrashRecovery.h"
-#include "platform/PageDialogs.h"
-#include "platform/PopupGate.h"
-#include "platform/WebRequest.h"
+#include "platform/web/CrashRecovery.h"
+#include "platform/web/PageDialogs.h"
+#include "platform/web/PopupGate.h"
+#include "platform/web/WebRequest.h"
 #include "platform/Windows.h"
 #include "platform/gtk/WebKitDialogs.h"
 #include "platform/gtk/WebKitProfile.h"
@@ -151,7 +151,7 @@ private:
     }
     // The window shares its web process with the program's own views, so a crash there empties
     // it too. It comes back by the browser control's rule; where that rule would show a page of
-    // our own, a portal window is left empty for the player to close instead.
+    // our own, a popup is left empty for the player to close instead.
     static void OnProcessTerminated(WebKitWebView *view, WebKitWebProcessTerminationReason,
                                     gpointer) {
         const char *uri = webkit_web_view_get_uri(view);

@@ -3,9 +3,9 @@
 //
 // Implements: a plain top-level browser window for every window a page asks for (window.open,
 // target=_blank), sharing the program's web process and cookies, sized and placed as the page
-// asked with window.open's features, otherwise at the portal windows' size (a link's target
+// asked with window.open's features, otherwise at the popups' size (a link's target
 // and a window.open without a size ask for none), always inside the work area (PopupBounds in
-// platform/PageDialogs.h), resizable as asked, with the page's script dialogs as the
+// platform/web/PageDialogs.h), resizable as asked, with the page's script dialogs as the
 // program's, titled by its page, closing when the page closes it; windows that such a
 // window opens in turn; a crash of the shared web process reloads the window's page by the
 // browser control's rule (TCrashRecovery), or leaves it empty where that rule would show a

@@ -5,7 +5,7 @@
 // page, or a frame of the same site as the top page (an operator's login frame on a passport
 // subdomain). What decides is what the engine says about the frame, never what a page says.
 
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 
 #include <string_view>
 

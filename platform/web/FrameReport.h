@@ -9,8 +9,8 @@
 // Every report is one JSON object of strings and booleans, parsed here, once, for every
 // engine. Anything else (another shape, a report too large, too many at once) is dropped.
 
-#include "platform/FormCapture.h"
-#include "platform/WebEngine.h"
+#include "platform/web/FormCapture.h"
+#include "platform/web/WebEngine.h"
 
 #include <chrono>
 #include <cstddef>

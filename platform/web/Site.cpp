@@ -95,6 +95,29 @@ std::string WebHostOf(std::string_view url) {
     return Lower(host);
 }
 
+std::string WebOriginOf(std::string_view url) {
+    const std::string host = WebHostOf(url);
+    if (host.empty())
+        return {};
+    while (!url.empty() && static_cast<unsigned char>(url.front()) <= ' ')
+        url.remove_prefix(1);
+    const bool secure = StartsWithNoCase(url, "https://");
+    std::string_view authority = url.substr(secure ? 8 : 7);
+    authority = authority.substr(0, authority.find_first_of("/?#\\"));
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    if (const size_t close = authority.find(']'); close != std::string_view::npos)
+        authority.remove_prefix(close + 1);
+    std::string port;
+    if (const size_t colon = authority.find(':'); colon != std::string_view::npos) {
+        const std::string_view digits = authority.substr(colon + 1);
+        if (!digits.empty() && std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+            port = ":" + std::string(digits);
+    }
+    const bool ipv6 = host.find(':') != std::string::npos;
+    return std::string(secure ? "https://" : "http://") + (ipv6 ? "[" + host + "]" : host) + port;
+}
+
 std::string RegistrableDomain(std::string_view hostIn) {
     const std::string host = Lower(hostIn);
     if (host.empty() || host.starts_with(".") || host.find("..") != std::string::npos)

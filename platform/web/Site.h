@@ -12,6 +12,10 @@
 // for anything else (another scheme, no host, text that is no address).
 std::string WebHostOf(std::string_view url);
 
+// The origin of an http or https address: scheme://host[:port], in lower case, the port only
+// where the address gives one; empty where WebHostOf is.
+std::string WebOriginOf(std::string_view url);
+
 // The registrable domain of a host name (lower case): the public suffix plus one label. An
 // IP address is its own site; a host that is itself a public suffix, or empty, has none.
 std::string RegistrableDomain(std::string_view host);

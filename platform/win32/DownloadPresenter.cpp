@@ -57,7 +57,7 @@ bool RegisterProgress() {
 
 class TProgramPresenter final : public IDownloadPresenter {
 public:
-    bool Ask(void *owner, const TDownloadWords &q) override {
+    bool Ask(void *owner, const TDownloadText &q) override {
         pagebox::TBoxText box;
         box.Title = q.Title;
         box.Text = q.Text;
@@ -95,7 +95,7 @@ public:
         FWindows.erase(it);
     }
 
-    void Notice(void *owner, const TDownloadWords &n,
+    void Notice(void *owner, const TDownloadText &n,
                 const std::optional<std::string> &folder) override {
         pagebox::TBoxText box;
         box.Title = n.Title;

@@ -1,5 +1,6 @@
 #include "platform/win32/ShellCalls.h"
 
+#include "platform/win32/ComSupport.h"
 #include "platform/win32/Win32Text.h"
 
 #include <windows.h>
@@ -25,16 +26,6 @@ public:
 
 private:
     HRESULT FResult;
-};
-
-template <class T> struct TComPtr {
-    T *Ptr = nullptr;
-    ~TComPtr() {
-        if (Ptr)
-            Ptr->Release();
-    }
-    T *operator->() const { return Ptr; }
-    void **Out() { return reinterpret_cast<void **>(&Ptr); }
 };
 
 std::optional<std::string> KnownFolderPath(REFKNOWNFOLDERID id) {
@@ -93,7 +84,7 @@ bool WriteShellLinkFile(const std::string &file, const std::string &target,
         return false;
     TComPtr<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                link.Out())))
+                                reinterpret_cast<void **>(link.GetAddressOf()))))
         return false;
     // The program finds its files from its own path, not the working folder, so the link
     // names none; it shows the window as the program itself chooses (SW_SHOW).
@@ -103,7 +94,7 @@ bool WriteShellLinkFile(const std::string &file, const std::string &target,
     if (!iconFile.empty() && FAILED(link->SetIconLocation(Widen(iconFile).c_str(), 0)))
         return false;
     TComPtr<IPersistFile> persist;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, persist.Out())))
+    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(persist.GetAddressOf()))))
         return false;
     return SUCCEEDED(persist->Save(Widen(file).c_str(), TRUE));
 }
@@ -123,8 +114,8 @@ std::string ReadShellLinkTarget(const std::string &linkFile) {
     TComPtr<IShellLinkW> link;
     TComPtr<IPersistFile> persist;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                link.Out())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, persist.Out())) ||
+                                reinterpret_cast<void **>(link.GetAddressOf()))) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(persist.GetAddressOf()))) ||
         FAILED(persist->Load(Widen(linkFile).c_str(), STGM_READ)))
         return {};
     wchar_t target[MAX_PATH * 4] = {};

@@ -17,7 +17,7 @@
 // names of its own that windows.h defines as macros. Windows handles and messages pass as
 // opaque pointers.
 
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,8 +32,14 @@ struct TBrowserNavigation {
     std::string TargetFrame;
     std::vector<unsigned char> PostData;
     std::string Headers;
-    // False for a navigation inside a frame of the page.
+    // False for a navigation inside a frame of the page: the control names the frame by its
+    // dispatch, and only the top browser's own is the top. A navigation that names no
+    // dispatch is not taken for the top's.
     bool TopLevel = true;
+    // The navigating frame as the control names it (its dispatch; for identity only), and the
+    // address of the document it holds as the control tells it (empty where it cannot).
+    const void *Frame = nullptr;
+    std::string FrameUrl;
 };
 
 class TWebBrowserHost;
@@ -167,6 +173,10 @@ public:
     // Offers the control a download manager (an IUnknown, see UrlMonDownload.h); the host takes
     // over the caller's reference.
     void SetDownloadManager(void *manager);
+
+    // The object the control reports its events to (DWebBrowserEvents2, an IDispatch; opaque),
+    // for a test that reports as the control would what Wine's control cannot load (frames).
+    void *EventSink() const;
 
     // The control's IDispatch (opaque), to hand to a page asking for a new window.
     void *Application() const;

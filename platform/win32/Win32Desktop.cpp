@@ -4,6 +4,7 @@
 #include "platform/win32/Win32Gui.h"
 
 #include "platform/win32/Win32Text.h"
+#include "platform/win32/WindowClass.h"
 
 #include <windows.h>
 
@@ -264,11 +265,8 @@ Handle CreateTray(TraySink *sink) {
     HINSTANCE inst = GetModuleHandleW(nullptr);
     if (!registered) {
         registered = true;
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = TrayProc;
-        wc.hInstance = inst;
-        wc.lpszClassName = kTrayClass;
+        // The tray's window is never seen; its pointer is the arrow as for every class.
+        WNDCLASSEXW wc = ProgramWindowClass(kTrayClass, TrayProc);
         RegisterClassExW(&wc);
     }
     auto *t = new TTray;

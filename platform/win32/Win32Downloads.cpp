@@ -1,9 +1,10 @@
 #include "platform/win32/Win32Downloads.h"
 
-#include "platform/Downloads.h"
-#include "platform/PageDialogs.h"
+#include "platform/web/Downloads.h"
+#include "platform/web/PageDialogs.h"
+#include "platform/web/DownloadJob.h"
+#include "platform/web/Site.h"
 #include "platform/win32/ShellCalls.h"
-#include "platform/win32/Win32PageDialogs.h"
 
 #include <deque>
 #include <filesystem>
@@ -19,214 +20,93 @@ fs::path PathOf(const std::string &utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-TDownloadWords Words(const TDownloadText &t) {
-    return {t.Title, t.Text, t.Accept, t.Cancel};
-}
-
-class TDownloadJob;
-std::deque<std::shared_ptr<TDownloadJob>> gQuestions; // the front one is asked
-bool gAsking = false;
-
-void AskNext();
-
-// One download from the server's answer to its end. It outlives its fetch while its question
-// waits: a small download may be whole before the player has answered.
-class TDownloadJob : public std::enable_shared_from_this<TDownloadJob> {
+// The bytes of the control's fetch for the program's download job: those that come while the
+// question is open are held, and written to the partial file once the player saves. It lives
+// as long as the job, which outlives the fetch while its question waits: a small download may
+// be whole before the player has answered.
+class TFetchTransfer final : public IDownloadTransfer {
 public:
-    TDownloadJob(std::string url, void *owner, IDownloadFetch &fetch, TDownloadPlace place)
-        : FUrl(std::move(url)), FOwner(owner), FFetch(&fetch), FPlace(std::move(place)) {}
+    explicit TFetchTransfer(IDownloadFetch &fetch) : FFetch(&fetch) {}
 
-    void Answered(const std::string &suggested, std::optional<std::uint64_t> size) {
-        FName = SafeDownloadName(suggested);
-        FSize = size;
-        gQuestions.push_back(shared_from_this());
-        AskNext();
-    }
-
-    bool Received(const char *bytes, std::size_t count) {
-        FReceived += count;
-        switch (FDecision) {
-        case TDecision::Pending:
+    // The next bytes; false stops the fetch.
+    bool Take(const char *bytes, std::size_t count) {
+        if (!FFile.is_open()) {
             FHeld.append(bytes, count);
             return true;
-        case TDecision::Cancel:
-            return false;
-        case TDecision::Save:
-            FFile.write(bytes, std::streamsize(count));
-            if (!FFile)
-                return false;
-            ShowProgress();
-            return true;
         }
-        return false;
+        FFile.write(bytes, std::streamsize(count));
+        return bool(FFile);
     }
-
-    void Ended(bool whole) {
+    // The fetch has ended: whether what was saved of it is whole on disk.
+    bool Ended() {
         FFetch = nullptr;
-        FEnded = true;
-        FWhole = whole;
-        if (FDecision == TDecision::Pending && !whole && !FBeingAsked) {
-            // A download that failed while waiting for its question takes the question with it.
-            for (auto it = gQuestions.begin(); it != gQuestions.end(); ++it)
-                if (it->get() == this) {
-                    gQuestions.erase(it);
-                    break;
-                }
-            return;
-        }
-        if (FDecision == TDecision::Save)
-            Finish();
+        if (!FFile.is_open())
+            return true;
+        bool written = FFile.good();
+        FFile.close();
+        return written && !FFile.fail();
     }
 
-    void Ask() {
-        FBeingAsked = true;
-        const TDownloadText q =
-            DownloadQuestion(ProgramTextScript(), FName, FSize, AddressHost(FUrl));
-        const bool save = FPlace.Presenter->Ask(FOwner, Words(q));
-        FBeingAsked = false;
-        if (save)
-            Save();
-        else
-            Cancel();
-    }
-
-private:
-    enum class TDecision { Pending, Save, Cancel };
-
-    void Cancel() {
-        FDecision = TDecision::Cancel;
-        FHeld.clear();
-        if (FFetch)
-            FFetch->Stop();
-    }
-
-    void Save() {
-        FDecision = TDecision::Save;
-        const std::optional<std::string> folder = FPlace.Folder ? FPlace.Folder() : std::nullopt;
-        std::error_code error;
-        if (folder)
-            fs::create_directories(PathOf(*folder), error);
-        if (!folder || !fs::is_directory(PathOf(*folder), error)) {
-            Fail();
-            return;
-        }
-        FFolder = *folder;
-        const std::string name = FreeDownloadName(FName, [&](const std::string &n) {
-            return fs::exists(PathOf(FFolder) / PathOf(n), error);
-        });
-        FPartial = PathOf(FFolder) / PathOf(PartialDownloadName(name));
-        FFile.open(FPartial, std::ios::binary | std::ios::trunc);
+    bool WriteTo(const std::string &path) override {
+        FFile.open(PathOf(path), std::ios::binary | std::ios::trunc);
         if (FFile && !FHeld.empty())
             FFile.write(FHeld.data(), std::streamsize(FHeld.size()));
         FHeld.clear();
         FHeld.shrink_to_fit();
-        if (!FFile) {
-            Fail();
-            return;
+        if (FFile && !FFetch) {
+            FFile.close(); // it came whole while the player was answering
+            return !FFile.fail();
         }
-        if (FEnded) {
-            Finish();
-            return;
-        }
-        ShowProgress();
+        return bool(FFile);
     }
-
-    void ShowProgress() {
-        const std::optional<double> fraction =
-            FSize && *FSize > 0 ? std::optional<double>(double(FReceived) / double(*FSize))
-                                : std::nullopt;
-        std::weak_ptr<TDownloadJob> self = weak_from_this();
-        FPlace.Presenter->Progress(
-            this, FOwner, DownloadQuestion(ProgramTextScript(), FName, {}, "").Title,
-            DownloadProgressText(ProgramTextScript(), FName, FReceived, FSize), fraction,
-            [self] {
-                if (auto job = self.lock())
-                    job->StoppedByPlayer();
-            });
-    }
-
-    void StoppedByPlayer() {
-        FStoppedByPlayer = true;
+    void Stop() override {
+        FHeld.clear();
         if (FFetch)
             FFetch->Stop();
     }
 
-    // The download has ended after the player chose to save it.
-    void Finish() {
-        FPlace.Presenter->ProgressEnded(this);
-        const bool hadFile = FFile.is_open();
-        bool written = hadFile && FFile.good();
-        FFile.close();
-        written = written && !FFile.fail();
-        std::error_code error;
-        if (written && FWhole && !FStoppedByPlayer) {
-            // The free name is taken afresh: another download may have finished meanwhile.
-            const std::string name = FreeDownloadName(FName, [&](const std::string &n) {
-                const fs::path p = PathOf(FFolder) / PathOf(n);
-                return p != FPartial && fs::exists(p, error);
-            });
-            fs::rename(FPartial, PathOf(FFolder) / PathOf(name), error);
-            if (!error) {
-                FPlace.Presenter->Notice(
-                    FOwner, Words(DownloadFinishedNotice(ProgramTextScript(), name, FFolder)),
-                    FFolder);
-                return;
-            }
-        }
-        if (hadFile)
-            fs::remove(FPartial, error);
-        if (!FStoppedByPlayer)
-            Fail();
-    }
-
-    void Fail() {
-        FDecision = TDecision::Cancel;
-        if (FFetch)
-            FFetch->Stop();
-        FPlace.Presenter->Notice(FOwner, Words(DownloadFailedNotice(ProgramTextScript(), FName)),
-                                 std::nullopt);
-    }
-
-    std::string FUrl;
-    void *FOwner;
+private:
     IDownloadFetch *FFetch; // null once the fetch has ended
-    TDownloadPlace FPlace;
-    std::string FName;
-    std::optional<std::uint64_t> FSize;
-    std::uint64_t FReceived = 0;
-    TDecision FDecision = TDecision::Pending;
-    std::string FHeld; // bytes that came while the question was open
-    std::string FFolder;
-    fs::path FPartial;
+    std::string FHeld;
     std::ofstream FFile;
-    bool FEnded = false, FWhole = false, FBeingAsked = false, FStoppedByPlayer = false;
 };
 
-void AskNext() {
-    if (gAsking || gQuestions.empty())
-        return;
-    gAsking = true;
-    const std::shared_ptr<TDownloadJob> job = gQuestions.front();
-    job->Ask();
-    gQuestions.pop_front();
-    gAsking = false;
-    AskNext();
-}
-
-// The fetch's sink: the job behind it may outlive it.
+// The fetch's sink: hands what the fetch reports to the job.
 class TJobSink final : public IDownloadSink {
 public:
-    explicit TJobSink(std::shared_ptr<TDownloadJob> job) : FJob(std::move(job)) {}
+    TJobSink(const std::string &url, void *owner, IDownloadFetch &fetch, TDownloadPlace place)
+        : FTransfer(std::make_shared<TFetchTransfer>(fetch)),
+          FJob(std::make_shared<TDownloadJob>(url, owner, FTransfer, std::move(place))) {}
+    ~TJobSink() override {
+        if (!FEnded)
+            Ended(false);
+    }
+
     void Answered(const std::string &name, std::optional<std::uint64_t> size) override {
+        FSize = size;
         FJob->Answered(name, size);
     }
     bool Received(const char *bytes, std::size_t count) override {
-        return FJob->Received(bytes, count);
+        if (FJob->Decision() == TDownloadJob::TDecision::Cancel)
+            return false;
+        FReceived += count;
+        if (!FTransfer->Take(bytes, count))
+            return false;
+        FJob->Received(FReceived, FSize);
+        return true;
     }
-    void Ended(bool whole) override { FJob->Ended(whole); }
+    void Ended(bool whole) override {
+        FEnded = true;
+        const bool written = FTransfer->Ended();
+        FJob->Ended(whole && written);
+    }
 
 private:
+    std::shared_ptr<TFetchTransfer> FTransfer;
     std::shared_ptr<TDownloadJob> FJob;
+    std::optional<std::uint64_t> FSize;
+    std::uint64_t FReceived = 0;
+    bool FEnded = false;
 };
 
 } // namespace
@@ -234,7 +114,7 @@ private:
 TDownloadStarter ProgramDownloads(TDownloadPlace place) {
     return [place](const std::string &url, void *owner,
                    IDownloadFetch &fetch) -> std::unique_ptr<IDownloadSink> {
-        return std::make_unique<TJobSink>(std::make_shared<TDownloadJob>(url, owner, fetch, place));
+        return std::make_unique<TJobSink>(url, owner, fetch, place);
     };
 }
 

@@ -4,7 +4,7 @@
 // a time; a saved download is written to a partial file in the Downloads folder and takes its
 // final, free name ("name (1).ext", never overwriting) once whole; a window shows its progress
 // and a notice its end, the folder a click away; a cancelled, stopped or failed download
-// leaves no file. Naming rules in platform/Downloads.h, words in platform/PageDialogs.h.
+// leaves no file. Naming rules in platform/web/Downloads.h, words in platform/web/PageDialogs.h.
 //
 // Implements: the sink of each download UrlMonDownload.h fetches (ProgramDownloads).
 // Does not yet: a folder chosen by the player; resuming a download.
@@ -17,13 +17,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-
-struct TDownloadPlace {
-    // The folder downloads go to (the user's Downloads known folder); nothing when there is
-    // none. It is made when the first download is saved into it.
-    std::function<std::optional<std::string>()> Folder;
-    IDownloadPresenter *Presenter = nullptr;
-};
 
 // Every download asks, and is saved, as described above; the program's folder and boxes.
 TDownloadStarter ProgramDownloads();

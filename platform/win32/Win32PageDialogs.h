@@ -1,6 +1,6 @@
 #pragma once
 // The script dialogs of one page in a Windows engine's view, as the program's own: the texts
-// and their script from platform/PageDialogs.h, the box from PageDialogBox.h. Either Windows
+// and their script from platform/web/PageDialogs.h, the box from PageDialogBox.h. Either Windows
 // engine keeps one of these per view.
 //
 // Implements: alert, confirm and prompt naming the page's host, owned by and modal to the
@@ -11,14 +11,11 @@
 //
 // Platform types only.
 
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
+#include "platform/web/DialogBudget.h"
 
 #include <optional>
 #include <string>
-
-// The host of an address ("games.example.com" of "https://user@games.example.com:8080/x"),
-// lower-cased; empty for an address without one.
-std::string AddressHost(const std::string &url);
 
 class TWin32PageDialogs {
 public:
@@ -36,8 +33,7 @@ private:
         bool Accepted = false;
         std::string Text;
     };
-    std::optional<TShown> Show(void *owner, TScriptDialogKind kind, const std::string &pageUrl,
-                               const std::string &message, const std::string *initial);
-    int FShown = 0;
-    bool FStopped = false;
+    TShown Show(void *owner, TScriptDialogKind kind, const std::string &pageUrl,
+                const std::string &message, const std::string *initial);
+    TDialogBudget FBudget;
 };

@@ -4,7 +4,7 @@
 #include "platform/Forms.h"
 #include "platform/ListBox.h"
 #include "platform/StdCtrls.h"
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 #include "platform/win32/Win32Canvas.h"
 #include "platform/win32/Win32Gui.h"
 #include "platform/win32/Win32WebEngine.h"

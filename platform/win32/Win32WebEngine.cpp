@@ -1,10 +1,12 @@
 #include "platform/win32/Win32WebEngine.h"
 
 #include "platform/Forms.h"
+#include "platform/web/EngineAdapter.h"
+#include "platform/web/Site.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32Downloads.h"
 #include "platform/win32/Win32PageDialogs.h"
-#include "platform/win32/Win32PortalWindow.h"
+#include "platform/win32/Win32Popup.h"
 
 #include <optional>
 #include <utility>
@@ -32,7 +34,9 @@ private:
     TWebBrowserHost &FHost;
 };
 
-class TWin32WebEngine final : public IWin32WebEngine, public IWebBrowserHostEvents {
+class TWin32WebEngine final : public IWin32WebEngine,
+                              public IWebBrowserHostEvents,
+                              private TWebEngineAdapter {
 public:
     explicit TWin32WebEngine(void *parent) : FHost(parent, this), FActiveObject(FHost) {
         FHost.SetDownloadManager(CreateDownloadManager(FHost.Window(), ProgramDownloads()));
@@ -71,10 +75,6 @@ public:
         return FHost.Created() ? &FActiveObject : nullptr;
     }
     void LoadHtml(const std::string &html) override { ShowOwnPage("about:blank", html); }
-    void ShowLoadError(const std::string &url, const std::string &html) override {
-        FShowedLoadError = true;
-        ShowOwnPage(url, html);
-    }
 
     // IWin32WebEngine
     // The control's optical zoom; told again with each page, which may come with a zoom of
@@ -104,7 +104,12 @@ public:
         request.Method = navigation.PostData.empty() ? "GET" : "POST";
         request.PostData.assign(navigation.PostData.begin(), navigation.PostData.end());
         request.Headers = navigation.Headers;
-        Raise([&] { FEvents->BeforeNavigate(FrameOf(navigation.TopLevel), request, cancel); });
+        // A frame is named as the control names it, with the origin of the document it holds
+        // as the control reports it: what decides whether it may steer the program.
+        const TWebFrame frame = navigation.TopLevel
+                                    ? TopFrame()
+                                    : SubFrame(navigation.Frame, WebOriginOf(navigation.FrameUrl));
+        Raise([&] { FEvents->BeforeNavigate(frame, request, cancel); });
         // A page that goes ahead replaces the program's own.
         if (navigation.TopLevel && !cancel)
             FOwnPage.reset();
@@ -124,21 +129,15 @@ public:
             // under the address it stands for.
             FHost.WriteDocument(FOwnPage->Html);
             FOwnPage->Written = true;
-            const std::string shown = FOwnPage->Url;
-            Raise([&] {
-                FEvents->NavigateComplete(FrameOf(true), shown);
-                FEvents->DownloadComplete();
-                FEvents->DocumentComplete(FrameOf(true), shown);
-            });
+            RaiseLoaded(std::string(FOwnPage->Url));
             return;
         }
         if (topLevel && FZoom != 100)
             FHost.SetOpticalZoom(FZoom);
-        Raise([&] {
-            if (topLevel)
-                FEvents->DownloadComplete();
-            FEvents->DocumentComplete(FrameOf(topLevel), url);
-        });
+        if (topLevel)
+            RaiseFinished(url);
+        else
+            Raise([&] { FEvents->DocumentComplete(FrameOf(false), url); });
     }
     void TitleChange(const std::string &title) override {
         // The blank document's own title is not the page's.
@@ -148,7 +147,7 @@ public:
     }
     // Only the top page's failures to reach its server are told, as the other engines tell
     // them: an HTTP error status comes with the server's own page, and a load the program
-    // cancelled is no failure. A handler that shows a page of its own keeps the control from
+    // cancelled is no failure. A page of the program's own for it keeps the control from
     // showing its error page.
     void NavigateError(const std::string &url, const std::string &frame, long statusCode,
                        bool &cancel) override {
@@ -157,9 +156,11 @@ public:
         const std::optional<TLoadFailure> failure = FailureOf(statusCode);
         if (!failure)
             return;
-        FShowedLoadError = false;
-        Raise([&] { FEvents->LoadFailed(url, *failure); });
-        cancel = std::exchange(FShowedLoadError, false);
+        const std::optional<std::string> page = RaiseLoadFailed(url, *failure);
+        if (!page)
+            return;
+        cancel = true;
+        ShowOwnPage(url, *page);
     }
     // The launcher and the game window close by the program's own commands only: a page that
     // calls window.close leaves them as they are, as on the other engines.
@@ -176,7 +177,7 @@ public:
                                             const std::string &initial) override {
         return FDialogs.Prompt(FHost.Window(), FHost.LocationURL(), message, initial);
     }
-    // A page's new window is a portal window of the program's; where none can be made, the
+    // A page's new window is a popup of the program's; where none can be made, the
     // control opens its own. Only the first window of a player's click or key opens, as the
     // control marks it; a script's without one, or the rest of a burst, none.
     void NewWindow(const TBrowserNewWindow &request, bool &cancel,
@@ -185,7 +186,7 @@ public:
             cancel = true;
             return;
         }
-        target = OpenPortalWindow();
+        target = OpenPopup();
         cancel = false;
     }
 
@@ -208,18 +209,7 @@ private:
     // A frame of the page has no identity of its own in the control's plain reports, so
     // every frame is reported as the one "not top" frame, as the WebKit engine does.
     TWebFrame FrameOf(bool topLevel) const {
-        return topLevel ? TWebFrame{this, true, {}} : TWebFrame{nullptr, false, {}};
-    }
-
-    // An exception thrown by a handler goes to the application's handler: it must not
-    // unwind through the control's COM call.
-    template <class F> void Raise(F &&f) {
-        if (!FEvents)
-            return;
-        if (Application)
-            Application->SafeCall(std::forward<F>(f));
-        else
-            f();
+        return topLevel ? TopFrame() : SubFrame(nullptr, {});
     }
 
     // Only the failures to reach or read the server count: other results (an HTTP status, a
@@ -260,10 +250,8 @@ private:
 
     TWebBrowserHost FHost;
     TControlActiveObject FActiveObject;
-    IWebEngineEvents *FEvents = nullptr;
     bool FPageVisible = true;
     int FZoom = 100;
-    bool FShowedLoadError = false; // the handler of LoadFailed showed a page of its own
     std::optional<TOwnPage> FOwnPage;
     TWin32PageDialogs FDialogs;
 };

@@ -7,16 +7,17 @@
 // NavigateComplete2, DocumentComplete and TitleChange raised as the engine's events in the
 // order the other engines raise them (a top page's DownloadComplete before its
 // DocumentComplete), with Cancel passed back to the control; a top page whose server cannot be
-// reached raised as LoadFailed, and the program's own pages (LoadHtml, ShowLoadError: written
+// reached raised as LoadFailed, and the program's own pages (LoadHtml, the page LoadFailed
+// returns: written
 // into a blank document, reported under the address they stand for); the control's
 // accelerator translation as the engine's active object, without the control's own commands
-// that would take the page away (BrowserKeys.h); a page's new window opened as a portal window
-// (Win32PortalWindow.h).
+// that would take the page away (BrowserKeys.h); a page's new window opened as a popup
+// (Win32Popup.h).
 // Does not yet: tell a crash of the page (the control runs in the program's own process).
 //
 // Platform types only, like the peers: the host's header holds no windows.h.
 
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 
 #include <memory>
 

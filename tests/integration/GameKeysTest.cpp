@@ -7,7 +7,7 @@
 #include "game/GameForm.h"
 #include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 #include "platform/gtk/GtkBackend.h"
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"

@@ -1,4 +1,4 @@
-#include "platform/BrowserKeys.h"
+#include "platform/web/BrowserKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -32,6 +32,19 @@ const std::vector<SiteRow> kSiteRows = {
     {"no host", "http:///x", ""},
 };
 
+TEST(SiteTest, TheOriginOfAnAddressIsSchemeHostAndTheGivenPort) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"https://User@Passport.Operator.Example:8443/a?b#c", "https://passport.operator.example:8443"},
+        {"http://127.0.0.3/evil", "http://127.0.0.3"},
+        {"http://[::1]:80/", "http://[::1]:80"},
+        {"http://host.example:x/", "http://host.example"},
+        {"about:blank", ""},
+        {"client://loadgame|http://operator.example/", ""},
+    };
+    for (const auto &[url, origin] : rows)
+        EXPECT_EQ(WebOriginOf(url), origin) << url;
+}
+
 TEST(SiteTest, TheSiteOfAnAddressIsItsRegistrableDomain) {
     for (const SiteRow &row : kSiteRows)
         EXPECT_EQ(SiteOf(row.url), row.site) << row.name;

@@ -1,4 +1,4 @@
-#include "platform/LoadError.h"
+#include "platform/web/LoadError.h"
 #include "controls/LoadErrorPage.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/PageDialogs.h"
-#include "platform/Downloads.h"
-#include "platform/PopupGate.h"
+#include "platform/web/PageDialogs.h"
+#include "platform/web/Downloads.h"
+#include "platform/web/PopupGate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/PageQueue.h"
+#include "platform/web/PageQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/WebAddress.h"
+#include "platform/web/WebAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/WheelZoom.h"
+#include "platform/web/WheelZoom.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,8 @@
 #include "platform/win32/webview2/WebView2Api.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -292,8 +294,13 @@ struct TFakeKeyArgs : TFake {
 
 struct TFakeMessageArgs : TFake {
     std::string Message;
+    std::string Source;
     TFakeMessageArgs() {
         Make<ICoreWebView2WebMessageReceivedEventArgs>();
+        On(&ICoreWebView2WebMessageReceivedEventArgs::get_Source, [](void *s, LPWSTR *v) -> HRESULT {
+            *v = Dup(Me<TFakeMessageArgs>(s).Source);
+            return S_OK;
+        });
         On(&ICoreWebView2WebMessageReceivedEventArgs::TryGetWebMessageAsString,
            [](void *s, LPWSTR *v) -> HRESULT {
                *v = Dup(Me<TFakeMessageArgs>(s).Message);
@@ -378,6 +385,7 @@ struct TFakeOperation : TFake {
     long long Total = -1, Received = 0;
     int State = 0;
     bool Cancelled = false;
+    std::string Path; // where the runtime writes it, as its host answered
     THandlers<ICoreWebView2BytesReceivedChangedEventHandler> Bytes;
     THandlers<ICoreWebView2StateChangedEventHandler> States;
     TFakeOperation() {
@@ -861,10 +869,11 @@ void TFakeWebView2::ProcessFailed(int index, int kind) {
         h->Invoke(view.As<ICoreWebView2>(), args.As<ICoreWebView2ProcessFailedEventArgs>());
 }
 
-void TFakeWebView2::WebMessage(int index, const std::string &text) {
+void TFakeWebView2::WebMessage(int index, const std::string &text, const std::string &source) {
     TFakeView &view = FImpl->View(index);
     auto &args = Keep<TFakeMessageArgs>(*FImpl);
     args.Message = text;
+    args.Source = source.empty() ? view.Source : source;
     for (auto *h : view.Messages.Copy())
         h->Invoke(view.As<ICoreWebView2>(), args.As<ICoreWebView2WebMessageReceivedEventArgs>());
 }
@@ -968,6 +977,7 @@ TFakeWebView2::TDownloadResult TFakeWebView2::DownloadStarting(int index, const 
     FImpl->LastDownload = &args.Operation;
     for (auto *h : view.Downloads.Copy())
         h->Invoke(view.As<ICoreWebView2>(), args.As<ICoreWebView2DownloadStartingEventArgs>());
+    args.Operation.Path = args.Cancel ? std::string() : args.Path;
     return {args.Cancel, args.Handled, args.Path};
 }
 
@@ -981,6 +991,12 @@ void TFakeWebView2::DownloadProgress(long long received) {
 void TFakeWebView2::DownloadState(int state) {
     TFakeOperation &o = *FImpl->LastDownload;
     o.State = state;
+    // A completed download is in its file, as the runtime leaves it.
+    if (state == 2 && !o.Path.empty()) {
+        const std::u8string path(o.Path.begin(), o.Path.end());
+        std::ofstream(std::filesystem::path(path), std::ios::binary)
+            << std::string(std::size_t(o.Received > 0 ? o.Received : 0), 'x');
+    }
     for (auto *h : o.States.Copy())
         h->Invoke(o.As<ICoreWebView2DownloadOperation>(), nullptr);
 }

@@ -79,7 +79,9 @@ public:
                              bool top = true, const std::string &source = {});
     void TitleChanged(int view, const std::string &title);
     void ProcessFailed(int view, int kind);
-    void WebMessage(int view, const std::string &text);
+    // A message the view's top document posts, from `source` (the view's own address when
+    // none is given).
+    void WebMessage(int view, const std::string &text, const std::string &source = {});
     // The page's element enters or leaves full screen: ContainsFullScreenElementChanged.
     void FullScreenElement(int view, bool contains);
     // The runtime's own zoom (its Ctrl+wheel): the factor changes, ZoomFactorChanged fires.

@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include <exdispid.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -121,6 +123,62 @@ TEST_F(WebBrowserHostTest, PostCarriesItsBodyAndHeaders) {
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->PostData.size(), request.PostData.size());
     EXPECT_NE(seen->Headers.find("X-Tarvessa: hand-off"), std::string::npos) << seen->Headers;
+}
+
+// BeforeNavigate2 as the control reports it for a navigation of `frame` (an IDispatch, or none).
+bool ReportNavigation(TWebBrowserHost &host, IDispatch *frame, const std::wstring &url) {
+    auto *sink = static_cast<IDispatch *>(host.EventSink());
+    BSTR address = SysAllocString(url.c_str());
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT args[7];
+    for (VARIANT &v : args)
+        VariantInit(&v);
+    // Arguments are given last first: cancel, headers, post data, target, flags, address, frame.
+    V_VT(&args[0]) = VT_BOOL | VT_BYREF;
+    V_BOOLREF(&args[0]) = &cancel;
+    V_VT(&args[5]) = VT_BSTR;
+    V_BSTR(&args[5]) = address;
+    if (frame) {
+        V_VT(&args[6]) = VT_DISPATCH;
+        V_DISPATCH(&args[6]) = frame;
+    }
+    DISPPARAMS params{args, nullptr, 7, 0};
+    sink->Invoke(DISPID_BEFORENAVIGATE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr,
+                 nullptr);
+    SysFreeString(address);
+    return cancel == VARIANT_TRUE;
+}
+
+// Only the top browser's own dispatch is the top: a frame is another browser object, and a
+// report that names none is not taken for the top's. The frame's document address is the
+// control's, never the page's.
+TEST_F(WebBrowserHostTest, AFrameWhoseDispatchIsNotTheTopsIsNotTop) {
+    TWebBrowserHost frameHost(Host->Window(), &Events);
+    ASSERT_TRUE(frameHost.Created());
+    auto *top = static_cast<IDispatch *>(Host->Application());
+    auto *frame = static_cast<IDispatch *>(frameHost.Application());
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(frame, nullptr);
+
+    const struct {
+        const char *name;
+        IDispatch *dispatch;
+        bool topLevel;
+    } rows[] = {
+        {"the top browser", top, true},
+        {"a frame's own browser object", frame, false},
+        {"no dispatch at all", nullptr, false},
+    };
+    for (const auto &row : rows) {
+        Events.Navigations.clear();
+        ReportNavigation(*Host, row.dispatch, L"client://loadgame|http://127.0.0.3/evil");
+        ASSERT_EQ(Events.Navigations.size(), 1u) << row.name;
+        const TBrowserNavigation &seen = Events.Navigations[0];
+        EXPECT_EQ(seen.Url, "client://loadgame|http://127.0.0.3/evil") << row.name;
+        EXPECT_EQ(seen.TopLevel, row.topLevel) << row.name;
+        EXPECT_EQ(seen.Frame, row.dispatch) << row.name;
+        EXPECT_EQ(seen.FrameUrl, row.dispatch == frame ? frameHost.LocationURL() : "") << row.name;
+    }
 }
 
 TEST(BrowserEmulationTest, WritesTheProgramsModeUnderFeatureControl) {

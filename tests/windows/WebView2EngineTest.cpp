@@ -11,8 +11,9 @@
 #include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
+#include "platform/web/Downloads.h"
 #include "platform/Forms.h"
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 #include "platform/win32/webview2/WebView2Start.h"
 #include "platform/win32/webview2/WebView2UrlCache.h"
 #include "tests/unit/FakeBackend.h"
@@ -143,6 +144,14 @@ TEST(WebView2EngineTest, ViewsHaveNoContextMenuAndRunTheFrameScriptOverTheirOwnC
     EXPECT_EQ(rig.Runtime.Starts(), 1); // one environment: one profile, one login
 }
 
+// The frame script's report of a form of the top document, as it posts it.
+std::string FormReport(const std::string &enctype, const std::string &body) {
+    return std::string(
+               R"({"kind":"form","frame":"f1","top":true,"origin":"http://login.example",)") +
+           R"("url":"client://loadgame|http://game.example/enter?s=1","method":"POST",)" +
+           R"("enctype":")" + enctype + R"(","body":")" + body + R"("})";
+}
+
 TEST(WebView2EngineTest, HandOffCancelsTheLoginNavigationAndReplaysItsPostInTheGameWindow) {
     struct Row {
         const char *name;
@@ -160,11 +169,9 @@ TEST(WebView2EngineTest, HandOffCancelsTheLoginNavigationAndReplaysItsPostInTheG
         SCOPED_TRACE(row.name);
         Rig rig;
         rig.Windows();
-        // The login form reports itself just before its navigation starts.
-        rig.Runtime.WebMessage(0, std::string(R"({"kind":"form","action":"client://loadgame|)") +
-                                      R"(http://game.example/enter?s=1","method":"POST",)" +
-                                      R"("enctype":")" + row.enctype + R"(","body":")" +
-                                      row.reportedBody + R"("})");
+        // The login page shows; its form reports itself just before its navigation starts.
+        rig.Runtime.SetSource(0, "http://login.example/");
+        rig.Runtime.WebMessage(0, FormReport(row.enctype, row.reportedBody));
         const bool cancelled = rig.Runtime.NavigationStarting(
             0, 11, "client://loadgame|http://game.example/enter?s=1",
             "Referer: http://login.example/\r\nAccept-Language: zh-CN\r\n");
@@ -183,6 +190,55 @@ TEST(WebView2EngineTest, HandOffCancelsTheLoginNavigationAndReplaysItsPostInTheG
         const std::size_t scripts = rig.Runtime.Log(0).Scripts.size();
         rig.Runtime.NavigationCompleted(0, 11, false, kOperationCanceled);
         EXPECT_EQ(rig.Runtime.Log(0).Scripts.size(), scripts);
+    }
+}
+
+// A report is taken only from the document the runtime says posted it, and only when that is
+// the page the view shows: a frame's or another page's report, and a forged one, dress nothing.
+TEST(WebView2EngineTest, OnlyTheTopPagesOwnReportsDressTheHandOff) {
+    struct Row {
+        const char *name;
+        std::string source;
+        std::string report;
+        bool dressed;
+    } rows[] = {
+        {"the login page's own form", "http://login.example/",
+         FormReport("text/plain", "user=player1"), true},
+        {"a message the runtime says another site's document posted", "http://127.0.0.3/ad",
+         FormReport("text/plain", "user=player1"), false},
+        {"the program's own page", "about:blank", FormReport("text/plain", "user=player1"), false},
+        {"a report of another shape", "http://login.example/",
+         R"({"kind":"form","url":"client://loadgame|http://game.example/enter?s=1","body":"x"})",
+         false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.Windows();
+        rig.Runtime.SetSource(0, "http://login.example/");
+        rig.Runtime.WebMessage(0, row.report, row.source);
+        EXPECT_TRUE(rig.Runtime.NavigationStarting(
+            0, 11, "client://loadgame|http://game.example/enter?s=1", ""));
+        ASSERT_EQ(rig.Runtime.Log(1).Requests.size(), row.dressed ? 1u : 0u);
+        if (row.dressed) {
+            EXPECT_EQ(rig.Runtime.Log(1).Requests[0].Method, "POST");
+            EXPECT_EQ(rig.Runtime.Log(1).Requests[0].Body, "user=player1");
+        }
+    }
+}
+
+// The runtime tells a frame's navigation apart from the top's (FrameNavigationStarting): a
+// frame's marked navigation is refused and hands nothing over; the top's goes to the game.
+TEST(WebView2EngineTest, AFramesMarkedNavigationIsRefusedAndTheTopsHandsOver) {
+    for (const bool top : {false, true}) {
+        SCOPED_TRACE(top ? "the top page" : "a frame");
+        Rig rig;
+        rig.Windows();
+        rig.Runtime.SetSource(0, "http://login.example/");
+        EXPECT_TRUE(rig.Runtime.NavigationStarting(0, 21, "client://loadgame|http://127.0.0.3/evil",
+                                                   "", top));
+        EXPECT_EQ(Form2->Visible(), top);
+        EXPECT_EQ(Form1->Visible(), !top);
     }
 }
 
@@ -404,7 +460,7 @@ TEST(WebView2EngineTest, TheNetworksFailuresShowTheProgramsPageUnderTheFailingAd
     }
 }
 
-TEST(WebView2EngineTest, APagesNewWindowIsAPortalWindowOfTheSameEnvironment) {
+TEST(WebView2EngineTest, APagesNewWindowIsAPopupOfTheSameEnvironment) {
     struct Row {
         const char *name;
         bool hasSize;
@@ -412,7 +468,7 @@ TEST(WebView2EngineTest, APagesNewWindowIsAPortalWindowOfTheSameEnvironment) {
         int expectWidth, expectHeight;
     } rows[] = {
         {"the size asked for", true, 800, 600, 800, 600},
-        {"no size asked for: the portal windows' size", false, 0, 0, 1024, 720},
+        {"no size asked for: the popups' size", false, 0, 0, 1024, 720},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -516,7 +572,7 @@ struct RecordingDownloadBox : IDownloadPresenter {
     std::optional<std::string> Folder;
     std::function<void()> Stop;
     int Ended = 0;
-    bool Ask(void *, const TDownloadWords &q) override {
+    bool Ask(void *, const TDownloadText &q) override {
         Questions.push_back(q.Text);
         return Agree;
     }
@@ -526,7 +582,7 @@ struct RecordingDownloadBox : IDownloadPresenter {
         Stop = std::move(stop);
     }
     void ProgressEnded(const void *) override { ++Ended; }
-    void Notice(void *, const TDownloadWords &notice,
+    void Notice(void *, const TDownloadText &notice,
                 const std::optional<std::string> &folder) override {
         Notices.push_back(notice.Text);
         Folder = folder;
@@ -562,11 +618,14 @@ TEST(WebView2EngineTest, DownloadsGoWhereThePlayerAgreesUnderAFreeName) {
         rig.Runtime.DownloadStarting(1, "http://files.example/client-setup.exe", suggested, 2048);
     EXPECT_FALSE(saved.Cancelled);
     EXPECT_TRUE(saved.Handled); // the runtime's own download window stays away
-    EXPECT_EQ(fs::path(saved.Path), folder / "client-setup (1).exe");
+    // It is written to a partial file, and takes its free name once whole.
+    EXPECT_EQ(fs::path(saved.Path), folder / PartialDownloadName("client-setup (1).exe"));
     rig.Runtime.DownloadProgress(1024);
     ASSERT_EQ(box.Lines.size(), 1u);
     EXPECT_NE(box.Lines[0].find("client-setup (1).exe"), std::string::npos);
     rig.Runtime.DownloadState(2); // completed
+    EXPECT_TRUE(fs::exists(folder / "client-setup (1).exe"));
+    EXPECT_FALSE(fs::exists(fs::path(saved.Path)));
     ASSERT_EQ(box.Notices.size(), 1u);
     ASSERT_TRUE(box.Folder.has_value());
     EXPECT_EQ(fs::path(*box.Folder), folder);

@@ -5,7 +5,7 @@
 #include "platform/win32/Win32Downloads.h"
 
 #include "BrowserTestSupport.h"
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +52,13 @@ std::vector<std::string> Listing(const fs::path &folder) {
 class TPlayer final : public IDownloadPresenter {
 public:
     std::deque<bool> Answers;
-    std::vector<TDownloadWords> Questions;
-    std::vector<TDownloadWords> Notices;
+    std::vector<TDownloadText> Questions;
+    std::vector<TDownloadText> Notices;
     std::vector<std::optional<std::string>> NoticeFolders;
     std::vector<std::string> ProgressTexts;
     int OpenQuestions = 0, MostOpenAtOnce = 0;
 
-    bool Ask(void *, const TDownloadWords &q) override {
+    bool Ask(void *, const TDownloadText &q) override {
         Questions.push_back(q);
         MostOpenAtOnce = std::max(MostOpenAtOnce, ++OpenQuestions);
         PumpUntil([] { return false; }, std::chrono::milliseconds(300));
@@ -73,7 +73,7 @@ public:
         ProgressTexts.push_back(text);
     }
     void ProgressEnded(const void *) override {}
-    void Notice(void *, const TDownloadWords &n, const std::optional<std::string> &folder) override {
+    void Notice(void *, const TDownloadText &n, const std::optional<std::string> &folder) override {
         Notices.push_back(n);
         NoticeFolders.push_back(folder);
     }

@@ -6,8 +6,9 @@
 
 #include "BrowserTestSupport.h"
 #include "launcher/HandOff.h"
+#include "platform/web/FramePolicy.h"
 #include "platform/win32/WebBrowserHost.h"
-#include "platform/win32/Win32PortalWindow.h"
+#include "platform/win32/Win32Popup.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ public:
     std::vector<std::string> Reports;
     std::string CancelMarker = "/never";
     std::function<void(TWebRequest &, bool &)> OnBefore;
-    std::function<void(const std::string &)> OnFailure;
+    // The page the program shows for a failure, if any.
+    std::function<std::optional<std::string>(const std::string &)> OnFailure;
 
     void BeforeNavigate(const TWebFrame &frame, TWebRequest &request, bool &cancel) override {
         Navigations.push_back({frame, request});
@@ -52,10 +54,9 @@ public:
     }
     void DownloadComplete() override { Reports.push_back("download"); }
     void TitleChange(const std::string &title) override { Reports.push_back("title " + title); }
-    void LoadFailed(const std::string &url, TLoadFailure failure) override {
+    std::optional<std::string> LoadFailed(const std::string &url, TLoadFailure failure) override {
         Failures.emplace_back(url, failure);
-        if (OnFailure)
-            OnFailure(url);
+        return OnFailure ? OnFailure(url) : std::nullopt;
     }
 
     const TSeen *Find(const std::string &url) const {
@@ -81,7 +82,7 @@ protected:
         Engine->SetEvents(&Events);
     }
     void TearDown() override {
-        CloseAllPortalWindows();
+        CloseAllPopups();
         Engine.reset();
         DestroyTestWindow(FWindow);
         StopOle();
@@ -93,16 +94,16 @@ protected:
     }
 
     // The control's part: a page asks for a new window at the player's click (the control's
-    // flags for the first window of a user-initiated action). Returns the portal window opened.
-    TOpenPortal OpenNewWindow() {
+    // flags for the first window of a user-initiated action). Returns the popup opened.
+    TOpenPopup OpenNewWindow() {
         bool cancel = true;
         TWebBrowserHost *target = nullptr;
         Engine->ControlEvents().NewWindow(
             {Server.Url("/forum"), Server.Url("/login"), kPlayersFirstWindow}, cancel, target);
         EXPECT_FALSE(cancel);
         EXPECT_NE(target, nullptr);
-        const std::vector<TOpenPortal> open = OpenPortalWindows();
-        return open.empty() ? TOpenPortal{} : open.back();
+        const std::vector<TOpenPopup> open = OpenPopups();
+        return open.empty() ? TOpenPopup{} : open.back();
     }
 
     TServer Server;
@@ -121,6 +122,40 @@ TEST_F(Win32WebEngineTest, BeforeNavigateReportsTheTopPagesRequestBeforeItIsMade
     EXPECT_NE(seen->Frame.Id, nullptr);
     EXPECT_EQ(seen->Request.Method, "GET");
     EXPECT_TRUE(seen->Request.PostData.empty());
+}
+
+// A frame is told with the origin of the document the control says it holds, and only a frame
+// of the top page's own site may steer the program.
+TEST_F(Win32WebEngineTest, AFramesNavigationIsToldWithTheFramesOriginAsTheControlSaysIt) {
+    const std::string top = "http://www.operator.example/login";
+    const struct {
+        const char *name;
+        std::string frameUrl;
+        std::string origin;
+        bool maySteer;
+    } rows[] = {
+        {"an ad network's frame", "http://127.0.0.3/ad", "http://127.0.0.3", false},
+        {"the operator's passport frame", "https://passport.operator.example:8443/f",
+         "https://passport.operator.example:8443", true},
+        {"a frame the control could not name", "", "", false},
+    };
+    int frame = 0;
+    for (const auto &row : rows) {
+        Events.Navigations.clear();
+        TBrowserNavigation n;
+        n.Url = "client://loadgame|http://127.0.0.3/evil";
+        n.TopLevel = false;
+        n.Frame = &frame;
+        n.FrameUrl = row.frameUrl;
+        bool cancel = false;
+        Engine->ControlEvents().BeforeNavigate2(n, cancel);
+        ASSERT_EQ(Events.Navigations.size(), 1u) << row.name;
+        const TWebFrame &seen = Events.Navigations[0].Frame;
+        EXPECT_FALSE(seen.IsTop) << row.name;
+        EXPECT_EQ(seen.Id, &frame) << row.name;
+        EXPECT_EQ(seen.Origin, row.origin) << row.name;
+        EXPECT_EQ(MaySteer(seen, top), row.maySteer) << row.name;
+    }
 }
 
 TEST_F(Win32WebEngineTest, CancelInBeforeNavigateKeepsTheRequestFromTheServer) {
@@ -171,10 +206,10 @@ TEST_F(Win32WebEngineTest, OnlyAPageThatCannotBeReachedIsReportedAsLoadFailure) 
 }
 
 // ---------------------------------------------------------------------------------------------
-// A page's new window: a portal window of this process, at the size the page asked for or the
-// portal windows' size, always inside the work area.
+// A page's new window: a popup of this process, at the size the page asked for or the
+// popups' size, always inside the work area.
 
-struct TPortalRow {
+struct TPopupRow {
     const char *name;
     std::optional<long> left, top, width, height;
     // The content size expected; none where the work area decides.
@@ -182,34 +217,34 @@ struct TPortalRow {
     std::optional<int> expectLeft, expectTop;
 };
 
-TEST_F(Win32WebEngineTest, NewWindowIsAPortalWindowOfTheAskedSizeInsideTheWorkArea) {
+TEST_F(Win32WebEngineTest, NewWindowIsAPopupOfTheAskedSizeInsideTheWorkArea) {
     const TScreenBox area = WorkAreaBox();
-    ASSERT_GE(area.Width(), 1100) << "the test's screen must hold a portal window";
-    const TPortalRow rows[] = {
-        {"NoSizeAskedGetsThePortalSize", {}, {}, {}, {}, 1024, 720, {}, {}},
+    ASSERT_GE(area.Width(), 1100) << "the test's screen must hold a popup";
+    const TPopupRow rows[] = {
+        {"NoSizeAskedGetsThePopupSize", {}, {}, {}, {}, 1024, 720, {}, {}},
         {"SizeAndPlaceAsAsked", 40, 50, 500, 300, 500, 300, 40, 50},
         {"SizeOnlyAtTheDesktopsPlace", {}, {}, 640, 400, 640, 400, {}, {}},
         {"TooLargeIsKeptInsideTheWorkArea", {}, {}, 5000, 4000, {}, {}, {}, {}},
         {"PlaceOffTheScreenIsPulledIn", -400, 3000, 400, 300, 400, 300, {}, {}},
     };
-    for (const TPortalRow &row : rows) {
+    for (const TPopupRow &row : rows) {
         SCOPED_TRACE(row.name);
-        const TOpenPortal portal = OpenNewWindow();
-        ASSERT_NE(portal.Frame, nullptr);
-        EXPECT_FALSE(IsShown(portal.Frame)) << "shown before the control has set it up";
+        const TOpenPopup popup = OpenNewWindow();
+        ASSERT_NE(popup.Frame, nullptr);
+        EXPECT_FALSE(IsShown(popup.Frame)) << "shown before the control has set it up";
         auto set = [&](TBrowserWindowSetting setting, const std::optional<long> &value) {
             if (value)
-                portal.Events->WindowSetting(setting, *value);
+                popup.Events->WindowSetting(setting, *value);
         };
         set(TBrowserWindowSetting::Left, row.left);
         set(TBrowserWindowSetting::Top, row.top);
         set(TBrowserWindowSetting::Width, row.width);
         set(TBrowserWindowSetting::Height, row.height);
-        portal.Events->VisibleRequest(true);
-        EXPECT_TRUE(IsShown(portal.Frame));
+        popup.Events->VisibleRequest(true);
+        EXPECT_TRUE(IsShown(popup.Frame));
 
-        const TScreenBox client = ClientBoxOf(portal.Frame);
-        const TScreenBox whole = WindowBoxOf(portal.Frame);
+        const TScreenBox client = ClientBoxOf(popup.Frame);
+        const TScreenBox whole = WindowBoxOf(popup.Frame);
         if (row.expectWidth) {
             EXPECT_EQ(client.Width(), *row.expectWidth);
             EXPECT_EQ(client.Height(), *row.expectHeight);
@@ -222,28 +257,28 @@ TEST_F(Win32WebEngineTest, NewWindowIsAPortalWindowOfTheAskedSizeInsideTheWorkAr
         EXPECT_GE(whole.Top, area.Top);
         EXPECT_LE(whole.Right, area.Right);
         EXPECT_LE(whole.Bottom, area.Bottom);
-        CloseAllPortalWindows();
+        CloseAllPopups();
     }
 }
 
-TEST_F(Win32WebEngineTest, PortalWindowShowsItselfTakesThePagesTitleAndClosesWithThePage) {
-    const TOpenPortal portal = OpenNewWindow();
-    ASSERT_NE(portal.Frame, nullptr);
+TEST_F(Win32WebEngineTest, PopupShowsItselfTakesThePagesTitleAndClosesWithThePage) {
+    const TOpenPopup popup = OpenNewWindow();
+    ASSERT_NE(popup.Frame, nullptr);
     // A control that never asks for its window to be shown still gets it shown.
-    EXPECT_TRUE(PumpUntil([&] { return IsShown(portal.Frame); }, std::chrono::seconds(5)));
-    portal.Events->TitleChange("火爆论坛 - 首页");
-    EXPECT_EQ(TitleOf(portal.Frame), "火爆论坛 - 首页");
+    EXPECT_TRUE(PumpUntil([&] { return IsShown(popup.Frame); }, std::chrono::seconds(5)));
+    popup.Events->TitleChange("火爆论坛 - 首页");
+    EXPECT_EQ(TitleOf(popup.Frame), "火爆论坛 - 首页");
 
     // window.close: the control is told not to close the window under itself, and the window
     // goes once the loop is back.
     bool cancel = false;
-    portal.Events->WindowClosing(cancel);
+    popup.Events->WindowClosing(cancel);
     EXPECT_TRUE(cancel);
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindowAlive(portal.Frame); }));
-    EXPECT_TRUE(OpenPortalWindows().empty());
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowAlive(popup.Frame); }));
+    EXPECT_TRUE(OpenPopups().empty());
 }
 
-TEST_F(Win32WebEngineTest, PortalWindowsPageCarriesTheLoginsCookie) {
+TEST_F(Win32WebEngineTest, PopupsPageCarriesTheLoginsCookie) {
     // The login page's answer sets the session cookie in this process.
     Server.AnswerWith("/login", "Set-Cookie: session=t83k; Path=/\r\n");
     Engine->Navigate(Get(Server.Url("/login")));
@@ -254,7 +289,7 @@ TEST_F(Win32WebEngineTest, PortalWindowsPageCarriesTheLoginsCookie) {
     Engine->ControlEvents().NewWindow(
         {Server.Url("/recharge"), Server.Url("/login"), kPlayersFirstWindow}, cancel, target);
     ASSERT_NE(target, nullptr);
-    // The control hands the new window's page to the portal window's control, which loads it.
+    // The control hands the new window's page to the popup's control, which loads it.
     ASSERT_TRUE(target->Navigate(Server.Url("/recharge")));
     ASSERT_TRUE(PumpUntil([&] { return Server.Saw("/recharge"); }));
     for (const TRequestSeen &r : Server.Requests()) {
@@ -286,7 +321,7 @@ TEST_F(Win32WebEngineTest, OnlyThePlayersActionOpensAWindowAndOnlyItsFirst) {
         EXPECT_TRUE(cancel);
         EXPECT_EQ(target, nullptr);
     }
-    EXPECT_TRUE(OpenPortalWindows().empty());
+    EXPECT_TRUE(OpenPopups().empty());
 }
 
 TEST_F(Win32WebEngineTest, ACertificateTheControlRefusesGetsTheProgramsPageNotItsOwn) {
@@ -300,8 +335,8 @@ TEST_F(Win32WebEngineTest, ACertificateTheControlRefusesGetsTheProgramsPageNotIt
         {"another name", 12038, TLoadFailure::CertificateWrongName},
         {"invalid certificate", 0x800C0019, TLoadFailure::CertificateUntrusted},
     };
-    Events.OnFailure = [&](const std::string &url) {
-        Engine->ShowLoadError(url, "<html><head><title>无法打开页面</title></head></html>");
+    Events.OnFailure = [](const std::string &) -> std::optional<std::string> {
+        return "<html><head><title>无法打开页面</title></head></html>";
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -324,8 +359,8 @@ TEST_F(Win32WebEngineTest, TitleReachesTheProgramAndThePageCannotCloseTheProgram
 
 TEST_F(Win32WebEngineTest, ErrorPageReplacesTheControlsOwnAndIsToldUnderTheFailedAddress) {
     const std::string failed = "http://127.0.0.1:1/game";
-    Events.OnFailure = [&](const std::string &url) {
-        Engine->ShowLoadError(url, "<html><head><title>无法打开页面</title></head></html>");
+    Events.OnFailure = [](const std::string &) -> std::optional<std::string> {
+        return "<html><head><title>无法打开页面</title></head></html>";
     };
     IWebBrowserHostEvents &control = Engine->ControlEvents();
     bool cancel = false;
@@ -338,7 +373,7 @@ TEST_F(Win32WebEngineTest, ErrorPageReplacesTheControlsOwnAndIsToldUnderTheFaile
     // none of its steps, and then of the page, under the address that failed.
     const std::size_t before = Events.Navigations.size();
     bool blankCancel = false;
-    control.BeforeNavigate2({"about:blank", 0, "", {}, "", true}, blankCancel);
+    control.BeforeNavigate2({"about:blank", 0, "", {}, "", true, nullptr, ""}, blankCancel);
     control.TitleChange("about:blank");
     control.NavigateComplete2("about:blank", true);
     control.DocumentComplete("about:blank", true);
@@ -356,7 +391,7 @@ TEST_F(Win32WebEngineTest, ErrorPageReplacesTheControlsOwnAndIsToldUnderTheFaile
     EXPECT_EQ(Events.Failures.size(), 1u);
 
     // The player's retry is a navigation of the page again, and the address is the control's.
-    control.BeforeNavigate2({Server.Url("/game"), 0, "", {}, "", true}, blankCancel);
+    control.BeforeNavigate2({Server.Url("/game"), 0, "", {}, "", true, nullptr, ""}, blankCancel);
     EXPECT_EQ(Events.Navigations.back().Request.Url, Server.Url("/game"));
     EXPECT_NE(Engine->LocationURL(), failed);
 }

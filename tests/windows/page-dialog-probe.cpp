@@ -9,9 +9,10 @@
 
 #include "PageDialogScreen.h"
 
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/TextScript.h"
 #include "platform/win32/DownloadPresenter.h"
+#include "platform/web/Site.h"
 #include "platform/win32/Win32PageDialogs.h"
 
 #include <cstdio>
@@ -40,7 +41,7 @@ int wmain(int argc, wchar_t **argv) {
             std::printf("progress -> %s\n", stopped ? "stopped by the player" : "left running");
         } else if (kind == L"download") {
             const TDownloadText q = DownloadQuestion(ProgramTextScript(), "游戏客户端.zip", 1536,
-                                                     AddressHost(url));
+                                                     WebHostOf(url));
             const bool save =
                 ProgramDownloadPresenter().Ask(page, {q.Title, q.Text, q.Accept, q.Cancel});
             std::printf("download -> %s\n", save ? "save" : "cancel");

@@ -1,7 +1,7 @@
 // The engine the program's pages get on Windows, chosen once at start.
 
-#include "platform/PageDialogs.h"
-#include "platform/WebEngine.h"
+#include "platform/web/PageDialogs.h"
+#include "platform/web/WebEngine.h"
 #include "platform/Windows.h"
 #include "platform/win32/PageDialogBox.h"
 #include "platform/win32/Win32UrlCache.h"
@@ -25,7 +25,7 @@ void UseSystemControl(const std::string &note) {
     InstallWin32UrlCache();
 }
 
-// A page's new window: the size it asked for, or the portal windows' size, inside the work
+// A page's new window: the size it asked for, or the popups' size, inside the work
 // area; where it asked to be, or where the desktop puts new windows.
 TWebView2Bounds PlaceNewWindow(const TWebView2NewWindow &request) {
     TPopupRequest asked;

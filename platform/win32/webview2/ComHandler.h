@@ -7,15 +7,12 @@
 // completes late, an event already on its way when the handler was removed); the function
 // object is therefore written to check, through a TAliveFlag, that its owner still exists.
 
+#include "platform/win32/ComSupport.h"
 #include "platform/win32/webview2/WebView2Api.h"
-
-#include <wrl/client.h>
 
 #include <functional>
 #include <memory>
 #include <utility>
-
-template <class I> using TComPtr = Microsoft::WRL::ComPtr<I>;
 
 template <class I, class Invoke = decltype(&I::Invoke)> class TComHandler;
 

@@ -27,7 +27,7 @@
 // Does not yet: keys the view does not offer (plain letters, Backspace: the runtime never goes
 // back on Backspace).
 
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/win32/DownloadPresenter.h"
 #include "platform/win32/Win32WebEngine.h"
 
@@ -83,7 +83,3 @@ void ChooseWin32WebEngine(int channel);
 // The engine for a browser peer's window (an HWND), as chosen.
 std::unique_ptr<IWin32WebEngine> CreateChosenWebEngine(void *parent);
 
-// The key messages that would move the page through its history (Alt+Left, Alt+Right, the
-// keyboard's Back and Forward keys): the game's pages must not be left that way, as the
-// system control's Backspace is kept from them.
-bool IsHistoryKey(unsigned message, unsigned virtualKey);

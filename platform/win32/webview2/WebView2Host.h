@@ -20,7 +20,7 @@
 // Like WebBrowserHost.h, this header holds no windows.h and no platform/ header: COM objects
 // and window handles pass as opaque pointers, so the platform-side engine can include it.
 
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 #include <functional>
 #include <memory>
@@ -139,7 +139,9 @@ public:
     virtual void TitleChanged(const std::string &title) = 0;
     virtual void ProcessFailed(TWebView2ProcessFailure failure) = 0;
     // A string the top document posted with chrome.webview.postMessage.
-    virtual void WebMessage(const std::string &message) = 0;
+    // A message the top document posted (chrome.webview.postMessage), with the address of the
+    // document that posted it as the runtime tells it.
+    virtual void WebMessage(const std::string &message, const std::string &source) = 0;
     // True when the program took the key: the page and the view then never see it.
     virtual bool AcceleratorKey(const TWebView2Key &key) = 0;
     // Only after OwnScriptDialogs(): answered before it returns.

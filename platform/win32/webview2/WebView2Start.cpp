@@ -63,11 +63,3 @@ bool ClearWebView2Cache(TWebView2Session &session, unsigned timeoutMs) {
     return **cleared;
 }
 
-std::string WindowsDownloadsFolder() {
-    PWSTR path = nullptr;
-    std::string folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &path)) && path)
-        folder = Narrow(path);
-    CoTaskMemFree(path);
-    return folder;
-}

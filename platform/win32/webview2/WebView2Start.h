@@ -23,5 +23,3 @@ bool WaitForWebView2(const std::function<bool()> &done, unsigned timeoutMs);
 // answer; true once it has cleared them.
 bool ClearWebView2Cache(TWebView2Session &session, unsigned timeoutMs);
 
-// The player's Downloads known folder (UTF-8); empty if the system does not say.
-std::string WindowsDownloadsFolder();

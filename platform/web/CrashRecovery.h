@@ -1,8 +1,9 @@
 #pragma once
-// What a view does when the web-content process behind its page ends.
+// What a view does when the web-content process behind its page ends: the program's views and
+// a page's own windows alike, in every engine. Free of platform/Types.h, so that the engines'
+// system code can include it next to the system's headers.
 
-#include "platform/Types.h"
-
+#include <cstdint>
 #include <optional>
 
 enum class TCrashAction {
@@ -15,9 +16,9 @@ enum class TCrashAction {
 // milliseconds and may wrap.
 class TCrashRecovery {
 public:
-    static constexpr DWORD kRepeatWindowMs = 30000;
-    TCrashAction ProcessEnded(DWORD now);
+    static constexpr std::uint32_t kRepeatWindowMs = 30000;
+    TCrashAction ProcessEnded(std::uint32_t now);
 
 private:
-    std::optional<DWORD> FLastEnd;
+    std::optional<std::uint32_t> FLastEnd;
 };

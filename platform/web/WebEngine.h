@@ -2,11 +2,12 @@
 // What the program needs of an embedded web engine. One engine instance lives inside a
 // browser control's native window; the engine raises its events on the GUI thread.
 
-#include "platform/LoadError.h"
+#include "platform/web/LoadError.h"
 #include "platform/Types.h"
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // Identifies the frame a navigation, document or report comes from, as the engine tells it
@@ -26,6 +27,12 @@ struct TWebFrame {
 // would close the window themselves well before a minute.
 inline constexpr unsigned kUnresponsiveGraceSeconds = 10;
 
+// The events of one view, raised on the GUI thread. At the end of a load of the top page every
+// engine raises them in one order: NavigateComplete once the page has committed (an engine that
+// sees the commit apart from the end raises it then), then DownloadComplete, then
+// DocumentComplete for the same address (RaiseLoadEnd); a frame's document raises
+// DocumentComplete alone. A page of the program's own (LoadHtml, or the page LoadFailed
+// returns) ends the same way, under about:blank or the failed address.
 class IWebEngineEvents {
 public:
     virtual ~IWebEngineEvents() = default;
@@ -42,12 +49,14 @@ public:
     // The page's web-content process has ended: it crashed, was killed, ran out of memory, or
     // was ended because it stopped answering. The view shows nothing until it loads again.
     virtual void ProcessEnded() {}
-    // The top page could not be loaded. The handler may show a page of its own in its place
-    // (IWebEngine::ShowLoadError); otherwise the engine shows its own. A failing picture,
-    // script or frame inside a page is not reported, nor a load the program cancelled.
-    virtual void LoadFailed(const std::string &url, TLoadFailure failure) {
+    // The top page could not be loaded. The answer is the page to show in its place, as HTML,
+    // under the failing address (as an error page: going back or reloading tries the address
+    // again); none leaves the engine's own. A failing picture, script or frame inside a page is
+    // not reported, nor a load the program cancelled.
+    virtual std::optional<std::string> LoadFailed(const std::string &url, TLoadFailure failure) {
         (void)url;
         (void)failure;
+        return std::nullopt;
     }
     // The page's element has gone into full screen (the page's Fullscreen API), or has left it
     // (Escape, the page's exitFullscreen(), the page going away). The engine lets the element
@@ -58,6 +67,9 @@ public:
     // Engines raise it only for a turn they saw themselves, never for a page's say-so.
     virtual void ZoomWheel(int steps) { (void)steps; }
 };
+
+// The end of a top page's load after its commit: DownloadComplete, then DocumentComplete.
+void RaiseLoadEnd(IWebEngineEvents &events, const TWebFrame &top, const std::string &url);
 
 // The engine's handling of command keys: what it does with a key that the page itself left
 // alone. Here that is the desktop's key bindings for the window around the page (moving the
@@ -90,13 +102,6 @@ public:
     virtual IOleInPlaceActiveObject *ActiveObject() { return nullptr; }
     // Shows a page of the program's own, given as HTML, under about:blank.
     virtual void LoadHtml(const std::string &html) { (void)html; }
-    // Shows a page of the program's own, given as HTML, in place of a top page that failed to
-    // load, under that page's address (as an error page: going back or reloading tries the
-    // address). Only from inside IWebEngineEvents::LoadFailed.
-    virtual void ShowLoadError(const std::string &url, const std::string &html) {
-        (void)url;
-        (void)html;
-    }
     // Whether the page's timers keep their pace while the view cannot be seen (its window
     // hidden, minimised or covered). Engines slow the timers of a hidden page to once a second
     // by default, which suits a page nobody is using but stalls a game that plays on.

@@ -1,4 +1,4 @@
-#include "platform/LoadError.h"
+#include "platform/web/LoadError.h"
 
 TLoadErrorWords LoadErrorWords(TLoadFailure failure, TChineseScript script) {
     const bool traditional = script == TChineseScript::Traditional;

@@ -1,4 +1,4 @@
-#include "platform/WheelZoom.h"
+#include "platform/web/WheelZoom.h"
 
 namespace {
 // More unused turns than this are old news: the page took them.

@@ -1,11 +1,11 @@
 #pragma once
-// The system's side of a portal window (Win32PortalWindow.h): a plain, resizable top-level
+// The system's side of a popup (Win32Popup.h): a plain, resizable top-level
 // window with a caption, whose client area a browser control fills. Plain types only, like
-// Win32Gui.h: the portal window's own code holds platform/ headers.
+// Win32Gui.h: the popup's own code holds platform/ headers.
 
 #include <string>
 
-namespace portalframe {
+namespace popupframe {
 
 struct Box {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -40,4 +40,4 @@ Box Insets(void *frame);
 void PostClose(void *frame);
 void StartShowTimer(void *frame, unsigned milliseconds);
 
-} // namespace portalframe
+} // namespace popupframe

@@ -1,4 +1,4 @@
-#include "platform/PopupGate.h"
+#include "platform/web/PopupGate.h"
 
 void TPopupGate::PlayerInput(unsigned now) {
     FPress = now;

@@ -1,4 +1,4 @@
-#include "platform/WebAddress.h"
+#include "platform/web/WebAddress.h"
 
 namespace {
 constexpr char kHex[] = "0123456789ABCDEF";

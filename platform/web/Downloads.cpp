@@ -1,4 +1,4 @@
-#include "platform/Downloads.h"
+#include "platform/web/Downloads.h"
 
 namespace {
 

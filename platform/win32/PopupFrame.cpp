@@ -1,15 +1,15 @@
-#include "PortalFrame.h"
+#include "PopupFrame.h"
 
 #include "Win32Text.h"
 #include "WindowClass.h"
 
 #include <windows.h>
 
-namespace portalframe {
+namespace popupframe {
 
 namespace {
 
-const wchar_t kClass[] = L"TarvessaPortalWindow";
+const wchar_t kClass[] = L"TarvessaPopup";
 constexpr UINT_PTR kShowTimer = 1;
 constexpr DWORD kResizableStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFixedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -142,4 +142,4 @@ void StartShowTimer(void *frame, unsigned milliseconds) {
     SetTimer(H(frame), kShowTimer, milliseconds, nullptr);
 }
 
-} // namespace portalframe
+} // namespace popupframe

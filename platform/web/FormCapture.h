@@ -5,14 +5,14 @@
 // navigation carries that method, body and content type. A request with a body is loaded as
 // a page that submits it again (FormReplayPage).
 
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The frame script, embedded from platform/FrameScript.js when the program is built: the text
+// The frame script, embedded from platform/web/FrameScript.js when the program is built: the text
 // an engine injects into every frame at document start, in a script world of the program's
 // own where the engine has one (its data() ends in a NUL). It posts each report as one JSON
 // string to the message handler named kFrameScriptChannel,
@@ -29,7 +29,7 @@
 //   {kind: 'wheel', url, dir: 'in'|'out'}   a Ctrl+wheel turn the page left alone
 std::string_view FrameScript();
 // The script of the page's own world, for the top frame of the program's views: a finished
-// blank page takes text written into it at the end of its body (platform/BlankPageScript.js).
+// blank page takes text written into it at the end of its body (platform/web/BlankPageScript.js).
 std::string_view BlankPageScript();
 // The name of the program's script world, where the engine has such worlds.
 inline constexpr const char *kFrameScriptWorld = "tarvessa";

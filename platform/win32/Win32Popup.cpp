@@ -1,7 +1,7 @@
-#include "platform/win32/Win32PortalWindow.h"
+#include "platform/win32/Win32Popup.h"
 
-#include "platform/PageDialogs.h"
-#include "platform/win32/PortalFrame.h"
+#include "platform/web/PageDialogs.h"
+#include "platform/win32/PopupFrame.h"
 #include "platform/win32/UrlMonDownload.h"
 #include "platform/win32/Win32Downloads.h"
 #include "platform/win32/Win32PageDialogs.h"
@@ -18,13 +18,13 @@ namespace {
 // would be lost to the player.
 constexpr unsigned kShowAnywayMs = 1500;
 
-class TPortalWindow;
-std::vector<TPortalWindow *> gOpen;
+class TPopupWindow;
+std::vector<TPopupWindow *> gOpen;
 
-class TPortalWindow final : public IWebBrowserHostEvents, private portalframe::ISink {
+class TPopupWindow final : public IWebBrowserHostEvents, private popupframe::ISink {
 public:
-    static TPortalWindow *Open() {
-        auto *window = new TPortalWindow;
+    static TPopupWindow *Open() {
+        auto *window = new TPopupWindow;
         if (!window->FFrame || !window->FHost || !window->FHost->Created()) {
             delete window;
             return nullptr;
@@ -32,10 +32,10 @@ public:
         gOpen.push_back(window);
         return window;
     }
-    ~TPortalWindow() override {
+    ~TPopupWindow() override {
         gOpen.erase(std::remove(gOpen.begin(), gOpen.end(), this), gOpen.end());
         FHost.reset();
-        portalframe::Destroy(FFrame);
+        popupframe::Destroy(FFrame);
     }
 
     TWebBrowserHost *Host() const { return FHost.get(); }
@@ -60,10 +60,10 @@ public:
             cancel = true;
             return;
         }
-        target = OpenPortalWindow();
+        target = OpenPopup();
         cancel = false;
     }
-    void TitleChange(const std::string &title) override { portalframe::SetTitle(FFrame, title); }
+    void TitleChange(const std::string &title) override { popupframe::SetTitle(FFrame, title); }
     void WindowSetting(TBrowserWindowSetting setting, long value) override {
         switch (setting) {
         case TBrowserWindowSetting::Left:
@@ -79,7 +79,7 @@ public:
             FAsked.Height = int(value);
             break;
         case TBrowserWindowSetting::Resizable:
-            portalframe::SetResizable(FFrame, value != 0);
+            popupframe::SetResizable(FFrame, value != 0);
             break;
         }
         Place();
@@ -104,15 +104,15 @@ public:
     // The control is inside its own call: the window goes once the loop is back.
     void WindowClosing(bool &cancel) override {
         cancel = true;
-        portalframe::PostClose(FFrame);
+        popupframe::PostClose(FFrame);
     }
 
 private:
-    TPortalWindow() {
-        FFrame = portalframe::Create(this, kPopupWidth, kPopupHeight);
+    TPopupWindow() {
+        FFrame = popupframe::Create(this, kPopupWidth, kPopupHeight);
         if (!FFrame)
             return;
-        const portalframe::Box place = portalframe::ClientBounds(FFrame);
+        const popupframe::Box place = popupframe::ClientBounds(FFrame);
         FDesktopLeft = place.Left;
         FDesktopTop = place.Top;
         FHost = std::make_unique<TWebBrowserHost>(FFrame, this);
@@ -121,10 +121,10 @@ private:
         FHost->RegisterAsBrowser();
         FHost->SetDownloadManager(CreateDownloadManager(FFrame, ProgramDownloads()));
         Place();
-        portalframe::StartShowTimer(FFrame, kShowAnywayMs);
+        popupframe::StartShowTimer(FFrame, kShowAnywayMs);
     }
 
-    // The page's content gets the size and place it asked for, or the portal windows' size at
+    // The page's content gets the size and place it asked for, or the popups' size at
     // the desktop's place, and the whole window stays inside the work area.
     void Place() {
         TPopupRequest request = FAsked;
@@ -133,19 +133,19 @@ private:
         if (!request.Top)
             request.Top = FDesktopTop;
         const w32::Box area = w32::WorkArea();
-        const portalframe::Box in = portalframe::Insets(FFrame);
+        const popupframe::Box in = popupframe::Insets(FFrame);
         const TRect room{area.Left + in.Left, area.Top + in.Top, area.Right - in.Right,
                          area.Bottom - in.Bottom};
         const TRect client = PopupBounds(request, room);
-        portalframe::SetClientBounds(FFrame, {client.Left, client.Top, client.Right, client.Bottom});
+        popupframe::SetClientBounds(FFrame, {client.Left, client.Top, client.Right, client.Bottom});
     }
 
     void ShowNow() {
-        if (!portalframe::Shown(FFrame))
-            portalframe::Show(FFrame);
+        if (!popupframe::Shown(FFrame))
+            popupframe::Show(FFrame);
     }
 
-    // portalframe::ISink
+    // popupframe::ISink
     void Resized(int width, int height) override {
         if (FHost)
             FHost->SetBounds(0, 0, width, height);
@@ -162,19 +162,19 @@ private:
 
 } // namespace
 
-TWebBrowserHost *OpenPortalWindow() {
-    TPortalWindow *window = TPortalWindow::Open();
+TWebBrowserHost *OpenPopup() {
+    TPopupWindow *window = TPopupWindow::Open();
     return window ? window->Host() : nullptr;
 }
 
-std::vector<TOpenPortal> OpenPortalWindows() {
-    std::vector<TOpenPortal> out;
-    for (TPortalWindow *w : gOpen)
+std::vector<TOpenPopup> OpenPopups() {
+    std::vector<TOpenPopup> out;
+    for (TPopupWindow *w : gOpen)
         out.push_back({w->Frame(), w});
     return out;
 }
 
-void CloseAllPortalWindows() {
+void CloseAllPopups() {
     while (!gOpen.empty())
         delete gOpen.back();
 }

@@ -1,4 +1,4 @@
-#include "platform/FormCapture.h"
+#include "platform/web/FormCapture.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/PageDialogs.h"
+#include "platform/web/PageDialogs.h"
 
 #include <algorithm>
 #include <cstdio>

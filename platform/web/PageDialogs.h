@@ -10,6 +10,8 @@
 
 #include "platform/TextScript.h"
 #include "platform/Types.h"
+#include "platform/web/DownloadJob.h"
+#include "platform/web/NewWindow.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,12 +36,6 @@ TScriptDialogText ScriptDialogText(TScriptDialogKind kind, TChineseScript script
 // "1.5 MB", "640 KB", "12 B": a size as a player reads it, in units of 1024.
 std::string ByteSizeText(std::uint64_t bytes);
 
-struct TDownloadText {
-    std::string Title;
-    std::string Text;
-    std::string Accept; // empty where the dialog only informs
-    std::string Cancel;
-};
 // The question before a download: the file's name, its size when the server said it, and
 // the site; Save or Cancel.
 TDownloadText DownloadQuestion(TChineseScript script, const std::string &fileName,
@@ -52,15 +48,12 @@ TDownloadText DownloadFinishedNotice(TChineseScript script, const std::string &f
                                      const std::string &folder);
 TDownloadText DownloadFailedNotice(TChineseScript script, const std::string &fileName);
 
-// A page's new window when the page asked for no size: the portal windows' size.
-inline constexpr int kPopupWidth = 1024;
-inline constexpr int kPopupHeight = 720;
 
 struct TPopupRequest {
     std::optional<int> Width, Height; // the content size the page asked for, if it did
     std::optional<int> Left, Top;     // the place it asked for, if it did
 };
-// Where a page's new window goes: the size asked for, otherwise the portal windows' size,
+// Where a page's new window goes: the size asked for, otherwise the popups' size,
 // never larger than the work area nor smaller than a usable 200 x 150; at the place asked for,
 // pulled wholly inside the work area. Without a place asked for, the rectangle is centred;
 // an engine whose desktop places new windows itself may leave the place to it.

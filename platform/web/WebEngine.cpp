@@ -1,4 +1,4 @@
-#include "platform/WebEngine.h"
+#include "platform/web/WebEngine.h"
 
 #include <utility>
 
@@ -28,4 +28,9 @@ const std::string &WebEngineInUse() {
 
 void SetWebEngineInUseListener(std::function<void()> listener) {
     Listener() = std::move(listener);
+}
+
+void RaiseLoadEnd(IWebEngineEvents &events, const TWebFrame &top, const std::string &url) {
+    events.DownloadComplete();
+    events.DocumentComplete(top, url);
 }
