@@ -2,7 +2,10 @@
 
 #include "cleaner/CleanCache.h"
 #include "controls/PageScripts.h"
+#include "game/GameChoices.h"
 #include "platform/Dialogs.h"
+#include "platform/Screenshots.h"
+#include "platform/Shell.h"
 #include "platform/Windows.h"
 
 TForm2 *Form2 = nullptr;
@@ -141,6 +144,7 @@ void TForm2::ApplyStartEffects(const std::string &address) {
 void TForm2::StartGameRequest(int channel, const TWebRequest &request) {
     InstallHook();
     GameChannelId = channel;
+    LoadSoundChoices();
     WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(channel));
     GameOpened = true;
     TWebRequest r = request;
@@ -160,6 +164,7 @@ void TForm2::StartGameRequest(int channel, const TWebRequest &request) {
 void TForm2::StartGameUrl(int channel, const std::string &url) {
     InstallHook();
     GameChannelId = channel;
+    LoadSoundChoices();
     WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(channel));
     WebBrowser1->Navigate(url);
     GameOpened = true;
@@ -200,6 +205,14 @@ void TForm2::AEMessage(MSG &Msg, bool &Handled) {
             HideToTray();
         else
             ShowFromTray();
+        Handled = true;
+        break;
+    case TGameHotKey::ToggleMute:
+        SetMuted(!Muted);
+        Handled = true;
+        break;
+    case TGameHotKey::Screenshot:
+        TakeScreenshot();
         Handled = true;
         break;
     case TGameHotKey::None:
@@ -253,6 +266,8 @@ void TForm2::HideToTray() {
         Minimize();
         return;
     }
+    InTray = true;
+    ApplySound();
     TrayIcon1->Show();
     Hide();
 }
@@ -260,6 +275,8 @@ void TForm2::HideToTray() {
 void TForm2::ShowFromTray() {
     Show();
     TrayIcon1->Hide();
+    InTray = false;
+    ApplySound();
 }
 
 void TForm2::TrayIcon1Click(TObject *) {
@@ -302,6 +319,92 @@ void TForm2::N6Click(TObject *) {
 
 void TForm2::N7Click(TObject *) {
     ShowFromTray();
+}
+
+void TForm2::N9Click(TObject *) {
+    SetMuted(!Muted);
+}
+
+void TForm2::N10Click(TObject *) {
+    SetMuteWhileHidden(!MuteWhileHidden);
+}
+
+void TForm2::N11Click(TObject *) {
+    TakeScreenshot();
+}
+
+void TForm2::N13Click(TObject *) {
+    SetMuted(!Muted);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound, screenshots and accounts
+
+void TForm2::LoadSoundChoices() {
+    // Once per run: the choices belong to the channel that the first game start named.
+    if (FChoicesLoaded)
+        return;
+    FChoicesLoaded = true;
+    const TSoundCaptions c = SoundCaptions(GameChannelId);
+    N9->Caption = c.Mute;
+    N10->Caption = c.MuteWhileHidden;
+    N11->Caption = c.Screenshot;
+    N13->Caption = c.Mute;
+    FChoices = TSettingsFile(ChannelSettingsFile(GameChannelId));
+    FChoices.Load();
+    Muted = FChoices.Bool(kMutedSetting, false);
+    MuteWhileHidden = FChoices.Bool(kMuteWhileHiddenSetting, false);
+    ApplySound();
+}
+
+void TForm2::ApplySound() {
+    const bool silenced = PageSilenced(Muted, MuteWhileHidden, InTray);
+    WebBrowser1->SetMuted(silenced);
+    N9->Checked = Muted;
+    N10->Checked = MuteWhileHidden;
+    N13->Checked = Muted;
+    TrayIcon1->SetHint(GameTrayHint("Tarvo", Account, silenced, GameChannelId));
+    TrayIcon1->MenuChanged();
+}
+
+void TForm2::SetMuted(bool muted) {
+    Muted = muted;
+    ApplySound();
+    // The choice holds for this run even where it cannot be kept.
+    FChoices.SetBool(kMutedSetting, muted);
+}
+
+void TForm2::SetMuteWhileHidden(bool mute) {
+    MuteWhileHidden = mute;
+    ApplySound();
+    FChoices.SetBool(kMuteWhileHiddenSetting, mute);
+}
+
+void TForm2::TakeScreenshot() {
+    WebBrowser1->Snapshot([this](std::string png) {
+        // The desktop's pictures folder, in a folder of the program's own; nothing elsewhere.
+        const std::string folder = DesktopScreenshotsFolder();
+        if (folder.empty())
+            return;
+        const TScreenshotResult r = SaveScreenshot(folder, ScreenshotNameNow(), png);
+        const TScreenshotNotice n = ScreenshotNotice(r, folder);
+        ShowNotice(this, n.Title, n.Text, n.OpenFolder, n.Close, [folder] {
+            if (IShell *s = Shell())
+                s->OpenFolder(folder);
+        });
+    });
+}
+
+void TForm2::BringForward() {
+    if (!Visible() || InTray)
+        ShowFromTray();
+    BringToFront();
+}
+
+void TForm2::SetAccount(int account) {
+    Account = account;
+    SetCaption(AccountCaption("Tarvo", account));
+    ApplySound();
 }
 
 void TForm2::ConfirmExit() {

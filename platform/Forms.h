@@ -52,6 +52,8 @@ public:
     void SetVisible(bool visible) override;
     void Close();
     void Minimize();
+    // In front of the other windows, restored if minimised (IFormPeer::BringToFront).
+    void BringToFront();
     // Shows the form and runs the message loop until the form is hidden again; the program's
     // other windows take no input meanwhile. The application hook still sees every message.
     void ShowModal();

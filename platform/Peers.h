@@ -52,6 +52,9 @@ public:
     // Start the desktop's interactive move or resize with the pointer button that is down.
     virtual void BeginMoveDrag() = 0;
     virtual void BeginResizeDrag(long hitTest) = 0;
+    // Puts the shown window in front of the others and gives it the focus, as far as the
+    // desktop lets a program do so; a minimised window is restored first.
+    virtual void BringToFront() {}
 };
 
 // A one-line text box; the desktop keeps the text while the user types.

@@ -90,6 +90,14 @@ public:
     // by default, which suits a page nobody is using but stalls a game that plays on.
     // Animation frames may still pause while nothing is seen.
     virtual void SetKeepsPaceHidden(bool keep) { (void)keep; }
+    // Silences the page's sound, or gives it back. The page plays on as before; only what
+    // reaches the speakers changes, so a game's music is where it was when the sound returns.
+    // An engine with no way to silence its pages ignores this.
+    virtual void SetMuted(bool muted) { (void)muted; }
+    // Takes a picture of what the view shows of the page (its visible part at the view's
+    // size, nothing of the program's own chrome) and hands it to done as PNG bytes, on the GUI
+    // thread, at once or later. Empty bytes when the engine could not take one.
+    virtual void Snapshot(std::function<void(std::string png)> done) { done({}); }
 };
 
 // Which engine shows the program's pages, as one line for the version label's tooltip

@@ -111,6 +111,11 @@ std::optional<std::string> DesktopEntryText(const TShellLink &link) {
 }
 
 std::string DesktopFolderFromUserDirs(std::string_view text, std::string_view home) {
+    return UserFolderFromUserDirs(text, "XDG_DESKTOP_DIR", home, "Desktop");
+}
+
+std::string UserFolderFromUserDirs(std::string_view text, std::string_view kKey,
+                                   std::string_view home, std::string_view fallbackName) {
     std::string found;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -125,7 +130,6 @@ std::string DesktopFolderFromUserDirs(std::string_view text, std::string_view ho
                 line.remove_prefix(1);
         };
         skipBlank();
-        constexpr std::string_view kKey = "XDG_DESKTOP_DIR";
         if (line.substr(0, kKey.size()) != kKey)
             continue;
         line.remove_prefix(kKey.size());
@@ -173,7 +177,8 @@ std::string DesktopFolderFromUserDirs(std::string_view text, std::string_view ho
         found = std::string(home);
         while (found.size() > 1 && found.back() == '/')
             found.pop_back();
-        found += "/Desktop";
+        found += "/";
+        found += fallbackName;
     }
     return found;
 }

@@ -5,7 +5,8 @@
 // configuration (~/Desktop by default) and the applications folder under the XDG data home;
 // shortcuts as desktop entries, each written to a temporary file in its folder and renamed
 // over the old one (one that is already exactly right is left alone), the desktop's copy
-// executable; the program's icon as a PNG in its own data folder.
+// executable; the program's icon as a PNG in its own data folder; the pictures folder from the
+// user-dirs configuration (~/Pictures by default); the channel's data folder.
 // Does not yet: mark a desktop launcher trusted (a subclass with GIO does), localised names.
 
 #include "platform/Shell.h"
@@ -24,6 +25,7 @@ public:
     bool SaveLink(TSpecialFolder folder, const std::string &linkName,
                   const TShellLink &link) override;
     std::string ProgramIconFile(std::string_view png) override;
+    std::string ChannelDataFolder(int channel) override;
 
 protected:
     // Tells the desktop that the launcher the program has just written into the desktop folder
