@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick x11-utils
   openbox trayer dbus-daemon libx11-dev
+  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
   weston xwayland libweston-10-dev
   iproute2
   fonts-noto-cjk

@@ -285,7 +285,7 @@ TEST_F(GameCommandsTest, StatusNotifierItemClickMenuAndExit) {
     EXPECT_EQ(w, 16);
     EXPECT_EQ(h, 16);
     g_variant_unref(pixmap);
-    EXPECT_EQ(host.MenuLabels(item), (std::vector<std::string>{"1:退出", "2:打开"}));
+    EXPECT_EQ(host.MenuLabels(item), (std::vector<std::string>{"1:退出", "2:打开", "4:静音"}));
 
     ASSERT_TRUE(host.Activate(item));
     EXPECT_TRUE(gui::WaitUntil([&] { return p.GameShown(); }, 10s))
@@ -323,7 +323,7 @@ TEST_F(GameCommandsTest, Channel974TrayMenuIsTraditional) {
     gui::Xdo("windowactivate --sync " + p.Game.id);
     gui::Xdo("key F9");
     ASSERT_TRUE(host.WaitForItems(1));
-    EXPECT_EQ(host.MenuLabels(host.Items()[0]), (std::vector<std::string>{"1:退出", "2:打開"}));
+    EXPECT_EQ(host.MenuLabels(host.Items()[0]), (std::vector<std::string>{"1:退出", "2:打開", "4:靜音"}));
     ASSERT_TRUE(host.Activate(host.Items()[0]));
     EXPECT_TRUE(gui::WaitUntil([&] { return p.GameShown(); }, 10s));
 }
