@@ -224,7 +224,8 @@ TEST_F(GameCommandsTest, XEmbedTrayIconClickAndExit) {
         std::istringstream in(gui::Xdo("search --onlyvisible --class '^tarvessa-launcher$'"));
         std::string id;
         while (std::getline(in, id))
-            if (auto g = gui::WindowGeometry(id); g && g->width <= 64 && g->height <= 64)
+            if (auto g = gui::WindowGeometry(id); g && g->width <= 64 && g->height <= 64 &&
+                                                       !gui::IsTooltip(id))
                 out.push_back(id);
         return out;
     };

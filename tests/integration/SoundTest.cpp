@@ -196,7 +196,8 @@ protected:
         std::istringstream in(gui::Xdo("search --onlyvisible --class '^tarvessa-launcher$'"));
         std::string id;
         while (std::getline(in, id))
-            if (auto g = gui::WindowGeometry(id); g && g->width <= 64 && g->height <= 64)
+            if (auto g = gui::WindowGeometry(id); g && g->width <= 64 && g->height <= 64 &&
+                                                       !gui::IsTooltip(id))
                 out.push_back(id);
         return out;
     }
