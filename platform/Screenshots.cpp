@@ -29,8 +29,8 @@ std::string ScreenshotsFolder(const std::optional<std::string> &picturesFolder,
 
 std::string ScreenshotName(const std::tm &t) {
     char text[64];
-    std::snprintf(text, sizeof text, "Tarvessa %04d-%02d-%02d %02d-%02d-%02d.png",
-                  t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(text, sizeof text, "Tarvessa %04d-%02d-%02d %02d-%02d-%02d.png", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     return text;
 }
 

@@ -121,5 +121,6 @@ bool TSettingsFile::Save() {
 std::string ChannelSettingsFile(int channel) {
     IShell *shell = Shell();
     const std::string folder = shell ? shell->ChannelDataFolder(channel) : std::string();
-    return folder.empty() ? std::string() : (std::filesystem::path(folder) / "settings.ini").string();
+    return folder.empty() ? std::string()
+                          : (std::filesystem::path(folder) / "settings.ini").string();
 }

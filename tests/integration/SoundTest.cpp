@@ -61,11 +61,11 @@ public:
         std::filesystem::create_directories(FRuntime + "/pulse");
         FServer = std::make_unique<desk::Program>(std::vector<std::string>{
             "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-            "--disallow-exit", "--disable-shm=yes",
-            "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + Socket(),
-            "-L", "module-null-sink sink_name=speakers", "-L", "module-always-sink"});
-        gui::WaitUntil([&] { return Pactl("info").find("Default Sink: speakers") != std::string::npos; },
-                       15s);
+            "--disallow-exit", "--disable-shm=yes", "-L",
+            "module-native-protocol-unix auth-anonymous=1 socket=" + Socket(), "-L",
+            "module-null-sink sink_name=speakers", "-L", "module-always-sink"});
+        gui::WaitUntil(
+            [&] { return Pactl("info").find("Default Sink: speakers") != std::string::npos; }, 15s);
     }
     ~SoundServer() {
         FServer.reset();
@@ -96,7 +96,8 @@ public:
         const std::string raw = FRuntime + "/level.raw";
         gui::Run("PULSE_SERVER=unix:" + Socket() +
                  " timeout 0.6 parec -d speakers.monitor --raw --format=s16le --channels=1 "
-                 "--rate=16000 > " + raw + " 2>/dev/null");
+                 "--rate=16000 > " +
+                 raw + " 2>/dev/null");
         std::ifstream in(raw, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
         int peak = 0;
@@ -196,8 +197,8 @@ protected:
         std::istringstream in(gui::Xdo("search --onlyvisible --class '^tarvessa-launcher$'"));
         std::string id;
         while (std::getline(in, id))
-            if (auto g = gui::WindowGeometry(id); g && g->width <= 64 && g->height <= 64 &&
-                                                       !gui::IsTooltip(id))
+            if (auto g = gui::WindowGeometry(id);
+                g && g->width <= 64 && g->height <= 64 && !gui::IsTooltip(id))
                 out.push_back(id);
         return out;
     }

@@ -125,7 +125,7 @@ TEST(Settings, KeptAcrossLoadsAndPrivate) {
     EXPECT_TRUE(again.Bool(kMutedSetting, false));
     EXPECT_FALSE(again.Bool(kMuteWhileHiddenSetting, true));
     EXPECT_EQ(ReadAll(file), "sound.mute-while-hidden=0\nsound.muted=1\n");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(FilesIn(t.Path() + "/ch83"), 1); // no partial file left
