@@ -1,6 +1,7 @@
 #include "platform/win32/Win32WebEngine.h"
 
 #include "platform/Forms.h"
+#include "platform/win32/ProcessAudio.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32Downloads.h"
 #include "platform/win32/Win32PageDialogs.h"
@@ -71,6 +72,10 @@ public:
         return FHost.Created() ? &FActiveObject : nullptr;
     }
     void LoadHtml(const std::string &html) override { ShowOwnPage("about:blank", html); }
+    // The control plays in this process: its session is the pages' sound. One program, one
+    // session, so the control of any window mutes them all, as the game window's is the one
+    // that asks.
+    void SetMuted(bool muted) override { SetProcessAudioMuted(muted); }
     void ShowLoadError(const std::string &url, const std::string &html) override {
         FShowedLoadError = true;
         ShowOwnPage(url, html);

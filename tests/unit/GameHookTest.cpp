@@ -7,6 +7,7 @@
 #include "game/GameForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/OsFiles.h"
 #include "platform/Shell.h"
 #include "tests/unit/FakeBackend.h"
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -361,10 +363,13 @@ public:
 };
 
 TEST(GameScreenshot, F12AndTheMenuSaveThePagePictureAndSayWhere) {
-    char tmpl[] = "/tmp/tarvessa-shot-XXXXXX";
-    const std::string root = mkdtemp(tmpl);
+    const std::string root = (std::filesystem::temp_directory_path() /
+                              ("tarvessa-shot-" + std::to_string(std::random_device{}())))
+                                 .string();
     PicturesShell shell;
     shell.Pictures = root + "/Bilder";
+    const std::string folder =
+        shell.Pictures + (HostPathStyle() == TPathStyle::Windows ? "\\" : "/") + "Tarvessa";
     SetShell(&shell);
     GameRig rig;
     rig.StartGame();
@@ -373,16 +378,15 @@ TEST(GameScreenshot, F12AndTheMenuSaveThePagePictureAndSayWhere) {
     Form2->N11->Click();
     EXPECT_EQ(rig.Engine.Snapshots, 2);
     std::vector<std::string> files;
-    for (const auto &e : std::filesystem::directory_iterator(shell.Pictures + "/Tarvessa"))
+    for (const auto &e : std::filesystem::directory_iterator(folder))
         files.push_back(e.path().filename().string());
     ASSERT_EQ(files.size(), 2u); // the second of the same second does not replace the first
-    std::ifstream in(shell.Pictures + "/Tarvessa/" + files[0], std::ios::binary);
+    std::ifstream in(std::filesystem::path(folder) / files[0], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), rig.Engine.SnapshotPng);
     ASSERT_EQ(rig.Desktop.Boxes.size(), 2u);
-    EXPECT_NE(rig.Desktop.Boxes[0].text.find("截图已保存到 " + shell.Pictures + "/Tarvessa/"),
-              std::string::npos);
+    EXPECT_NE(rig.Desktop.Boxes[0].text.find("截图已保存到 " + folder), std::string::npos);
     EXPECT_NE(rig.Desktop.Boxes[0].text.find("打开文件夹"), std::string::npos);
-    EXPECT_EQ(shell.Opened, (std::vector<std::string>(2, shell.Pictures + "/Tarvessa")));
+    EXPECT_EQ(shell.Opened, (std::vector<std::string>(2, folder)));
 
     // A page the engine could not capture: a notice, no file.
     rig.Engine.SnapshotPng.clear();
@@ -390,7 +394,7 @@ TEST(GameScreenshot, F12AndTheMenuSaveThePagePictureAndSayWhere) {
     rig.Hook(WM_KEYDOWN, VK_F12);
     ASSERT_EQ(rig.Desktop.Boxes.size(), 3u);
     EXPECT_NE(rig.Desktop.Boxes[2].text.find("截图未能保存"), std::string::npos);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shell.Pictures + "/Tarvessa"),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                             std::filesystem::directory_iterator()),
               2);
     SetShell(nullptr);

@@ -12,9 +12,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
+#ifndef _WIN32
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#endif
 
 namespace {
 
@@ -23,8 +28,10 @@ namespace fs = std::filesystem;
 class TempFolder {
 public:
     TempFolder() {
-        char tmpl[] = "/tmp/tarvessa-choices-XXXXXX";
-        FPath = mkdtemp(tmpl);
+        FPath = (fs::temp_directory_path() /
+                 ("tarvessa-choices-" + std::to_string(std::random_device{}())))
+                    .string();
+        fs::create_directories(FPath);
     }
     ~TempFolder() {
         std::error_code ec;
@@ -125,9 +132,11 @@ TEST(Settings, KeptAcrossLoadsAndPrivate) {
     EXPECT_TRUE(again.Bool(kMutedSetting, false));
     EXPECT_FALSE(again.Bool(kMuteWhileHiddenSetting, true));
     EXPECT_EQ(ReadAll(file), "sound.mute-while-hidden=0\nsound.muted=1\n");
+#ifndef _WIN32
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
     EXPECT_EQ(FilesIn(t.Path() + "/ch83"), 1); // no partial file left
 }
 
@@ -187,8 +196,8 @@ TEST(Screenshots, SavedWholeUnderAFreeName) {
     const std::string folder = t.Path() + "/Pictures/Tarvessa";
     const auto first = SaveScreenshot(folder, "a.png", "one");
     const auto second = SaveScreenshot(folder, "a.png", "two");
-    EXPECT_EQ(first.File, folder + "/a.png");
-    EXPECT_EQ(second.File, folder + "/a (1).png");
+    EXPECT_EQ(first.File, (fs::path(folder) / "a.png").string());
+    EXPECT_EQ(second.File, (fs::path(folder) / "a (1).png").string());
     EXPECT_EQ(ReadAll(first.File), "one");
     EXPECT_EQ(ReadAll(second.File), "two");
     EXPECT_EQ(FilesIn(folder), 2);
@@ -202,16 +211,23 @@ TEST(Screenshots, AFolderThatCannotTakeThePictureGivesAReason) {
     TempFolder t;
     const std::string folder = t.Path() + "/shots";
     fs::create_directories(folder);
+#ifndef _WIN32
     fs::create_symlink("/dev/full", folder + "/x.png.part");
+#else
+    std::ofstream(folder + "/x.png.part") << "someone else's";
+#endif
     // A partial file of that name is someone else's (here a link to a device that is always
     // full): it is never written through, the picture takes the next free name.
-    EXPECT_EQ(SaveScreenshot(folder, "x.png", "png").File, folder + "/x (1).png");
+    EXPECT_EQ(SaveScreenshot(folder, "x.png", "png").File,
+              (fs::path(folder) / "x (1).png").string());
+#ifndef _WIN32
     if (geteuid() != 0) {
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
         const auto r = SaveScreenshot(folder, "y.png", "png");
         EXPECT_TRUE(r.File.empty());
         EXPECT_NE(r.Error.find("ermission"), std::string::npos) << r.Error;
     }
+#endif
     // A folder that cannot be made (a file is in the way).
     std::ofstream(t.Path() + "/file") << "x";
     const auto r = SaveScreenshot(t.Path() + "/file/shots", "z.png", "png");

@@ -345,6 +345,11 @@ public:
         FKeepsPaceHidden = keep;
         FHost.SetKeepsPaceHidden(keep);
     }
+    void SetMuted(bool muted) override {
+        FMuted = muted;
+        FHost.SetMuted(muted);
+    }
+    bool Muted() const { return FMuted; }
 
     // IWin32WebEngine
     void SetBounds(int left, int top, int width, int height) override {
@@ -683,6 +688,7 @@ private:
     bool FPageVisible = true;
     bool FShowedLoadError = false;
     bool FKeepsPaceHidden = false;
+    bool FMuted = false;
     // Downloads under way, by id.
     struct TDownloading {
         std::string File, Folder;
@@ -731,6 +737,10 @@ public:
         FEngine->ShowLoadError(url, html);
     }
     void SetKeepsPaceHidden(bool keep) override { FEngine->SetKeepsPaceHidden(keep); }
+    void SetMuted(bool muted) override { FEngine->SetMuted(muted); }
+    void Snapshot(std::function<void(std::string)> done) override {
+        FEngine->Snapshot(std::move(done));
+    }
     void SetBounds(int left, int top, int width, int height) override {
         FBounds = {{left, top, width, height}};
         FEngine->SetBounds(left, top, width, height);
@@ -756,6 +766,7 @@ private:
         next->SetBounds(FBounds[0], FBounds[1], FBounds[2], FBounds[3]);
         next->SetPageVisible(FVisible);
         next->SetKeepsPaceHidden(old.KeepsPaceHidden());
+        next->SetMuted(old.Muted());
         const auto backlog = old.TakeBacklog();
         FRetired = std::exchange(FEngine, std::move(next));
         for (const auto &ask : backlog) {

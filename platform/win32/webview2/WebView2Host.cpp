@@ -411,6 +411,7 @@ struct TWebView2Host::TImpl {
     bool Visible = true;     // what the program asked (SetVisible)
     bool KeepsPace = false;  // stays visible to the runtime while its window is away
     bool ToldVisible = true; // what the controller was last told (Attach always tells it)
+    bool Muted = false;      // what the program asked (SetMuted); told to every new view
     HWND Root = nullptr;     // the top-level window watched for moves, hiding and minimising
     std::string LastSource;
     // The address of each navigation under way, by its id: the completion does not say it.
@@ -465,6 +466,16 @@ struct TWebView2Host::TImpl {
             return;
         Controller->put_IsVisible(visible ? TRUE : FALSE);
         ToldVisible = visible;
+    }
+
+    // The runtime's own mute (ICoreWebView2_8): the page's audio is silenced, its streams and
+    // timers go on. A runtime older than that has no mute, and the page stays audible.
+    void TellMuted() {
+        if (!View)
+            return;
+        TComPtr<ICoreWebView2_8> view8;
+        if (SUCCEEDED(View->QueryInterface(IID_PPV_ARGS(&view8))) && view8)
+            view8->put_IsMuted(Muted ? TRUE : FALSE);
     }
 
     // The view draws its pop-ups (a select's list, a date picker) at screen places it works
@@ -526,6 +537,7 @@ struct TWebView2Host::TImpl {
             RegisterDownloads();
         WatchRoot();
         TellVisible(true);
+        TellMuted();
         return true;
     }
 
@@ -905,6 +917,11 @@ void TWebView2Host::SetVisible(bool visible) {
 void TWebView2Host::SetKeepsPaceHidden(bool keep) {
     FImpl->KeepsPace = keep;
     FImpl->TellVisible(false);
+}
+
+void TWebView2Host::SetMuted(bool muted) {
+    FImpl->Muted = muted;
+    FImpl->TellMuted();
 }
 
 void TWebView2Host::Focus() {

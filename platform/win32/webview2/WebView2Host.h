@@ -188,6 +188,8 @@ public:
     // Whether the view stays visible to the runtime, and so keeps its pace, while the window
     // it is in is hidden or minimised (otherwise it is told it is hidden then).
     void SetKeepsPaceHidden(bool keep);
+    // Silences the page's sound through the runtime's own mute, now and for a view made later.
+    void SetMuted(bool muted);
     // Gives the page the keyboard focus (the view's window is not the peer's).
     void Focus();
     // The top-level window the view is in (an HWND), to which its keys are said to go.
