@@ -30,6 +30,7 @@ struct TFakeViewLog {
     bool ContextMenus = true, DevTools = true, DefaultDialogs = true;
     bool Closed = false;
     bool Visible = true;
+    bool Muted = false; // ICoreWebView2_8's mute
     int Bounds[4] = {0, 0, 0, 0}; // left, top, right, bottom
 };
 
