@@ -381,8 +381,10 @@ TEST(GameScreenshot, F12AndTheMenuSaveThePagePictureAndSayWhere) {
     for (const auto &e : std::filesystem::directory_iterator(folder))
         files.push_back(e.path().filename().string());
     ASSERT_EQ(files.size(), 2u); // the second of the same second does not replace the first
-    std::ifstream in(std::filesystem::path(folder) / files[0], std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), rig.Engine.SnapshotPng);
+    {
+        std::ifstream in(std::filesystem::path(folder) / files[0], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), rig.Engine.SnapshotPng);
+    }
     ASSERT_EQ(rig.Desktop.Boxes.size(), 2u);
     EXPECT_NE(rig.Desktop.Boxes[0].text.find("截图已保存到 " + folder), std::string::npos);
     EXPECT_NE(rig.Desktop.Boxes[0].text.find("打开文件夹"), std::string::npos);
