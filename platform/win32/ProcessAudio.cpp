@@ -8,7 +8,7 @@
 namespace {
 
 // The default session of this process on the default playback device, or null.
-ISimpleAudioVolume *SessionVolume() {
+ISimpleAudioVolume *OpenSessionVolume() {
     // COM is started once for the thread; a second start only counts up.
     static const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     (void)com;
@@ -34,23 +34,24 @@ ISimpleAudioVolume *SessionVolume() {
     return volume;
 }
 
+// Kept for the program's life once had: Wine forgets a session's state when its last
+// reference goes, and the session is the program's for as long as it runs anyway.
+ISimpleAudioVolume *SessionVolume() {
+    static ISimpleAudioVolume *volume = nullptr;
+    if (!volume)
+        volume = OpenSessionVolume();
+    return volume;
+}
+
 } // namespace
 
 bool SetProcessAudioMuted(bool muted) {
     ISimpleAudioVolume *volume = SessionVolume();
-    if (!volume)
-        return false;
-    const bool ok = SUCCEEDED(volume->SetMute(muted ? TRUE : FALSE, nullptr));
-    volume->Release();
-    return ok;
+    return volume && SUCCEEDED(volume->SetMute(muted ? TRUE : FALSE, nullptr));
 }
 
 bool ProcessAudioMuted() {
     ISimpleAudioVolume *volume = SessionVolume();
-    if (!volume)
-        return false;
     BOOL muted = FALSE;
-    const bool ok = SUCCEEDED(volume->GetMute(&muted));
-    volume->Release();
-    return ok && muted;
+    return volume && SUCCEEDED(volume->GetMute(&muted)) && muted;
 }

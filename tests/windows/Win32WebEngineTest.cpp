@@ -6,6 +6,7 @@
 
 #include "BrowserTestSupport.h"
 #include "launcher/HandOff.h"
+#include "platform/win32/ProcessAudio.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32PortalWindow.h"
 
@@ -117,6 +118,21 @@ TEST_F(Win32WebEngineTest, BeforeNavigateReportsTheTopPagesRequestBeforeItIsMade
     EXPECT_NE(seen->Frame.Id, nullptr);
     EXPECT_EQ(seen->Request.Method, "GET");
     EXPECT_TRUE(seen->Request.PostData.empty());
+}
+
+// The control plays in this process, so its mute is the process's audio session, as the
+// system's volume mixer shows it.
+TEST_F(Win32WebEngineTest, MuteSilencesTheProcesssOwnAudioSession) {
+    if (!SetProcessAudioMuted(false))
+        GTEST_SKIP() << "this system offers the process no playback device";
+    ASSERT_FALSE(ProcessAudioMuted());
+    Engine->SetMuted(true);
+    EXPECT_TRUE(ProcessAudioMuted());
+    Engine->SetMuted(false);
+    EXPECT_FALSE(ProcessAudioMuted());
+    Engine->SetMuted(true);
+    EXPECT_TRUE(ProcessAudioMuted());
+    Engine->SetMuted(false);
 }
 
 TEST_F(Win32WebEngineTest, CancelInBeforeNavigateKeepsTheRequestFromTheServer) {
