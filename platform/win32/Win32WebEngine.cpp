@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/win32/ProcessAudio.h"
 #include "platform/win32/WebBrowserHost.h"
+#include "platform/win32/WindowPicture.h"
 #include "platform/win32/Win32Downloads.h"
 #include "platform/win32/Win32PageDialogs.h"
 #include "platform/win32/Win32PortalWindow.h"
@@ -76,6 +77,10 @@ public:
     // session, so the control of any window mutes them all, as the game window's is the one
     // that asks.
     void SetMuted(bool muted) override { SetProcessAudioMuted(muted); }
+    // The control has no snapshot of its own: its window draws itself into a picture.
+    void Snapshot(std::function<void(std::string)> done) override {
+        done(WindowPng(FHost.Window()));
+    }
     void ShowLoadError(const std::string &url, const std::string &html) override {
         FShowedLoadError = true;
         ShowOwnPage(url, html);
