@@ -623,6 +623,16 @@ struct TFakeView : TFake {
             *v = Me<TFakeView>(s).Runtime->Environment->As<ICoreWebView2Environment>();
             return S_OK;
         });
+        On(&V::CapturePreview,
+           [](void *s, COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT format, IStream *stream,
+              ICoreWebView2CapturePreviewCompletedHandler *h) -> HRESULT {
+               if (format != COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG || !stream || !h)
+                   return E_INVALIDARG;
+               const std::string png = Me<TFakeView>(s).Log.Preview;
+               stream->Write(png.data(), ULONG(png.size()), nullptr);
+               h->Invoke(S_OK);
+               return S_OK;
+           });
         On(&ICoreWebView2_8::put_IsMuted, [](void *s, BOOL muted) -> HRESULT {
             Me<TFakeView>(s).Log.Muted = muted != FALSE;
             return S_OK;

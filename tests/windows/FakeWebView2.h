@@ -31,6 +31,8 @@ struct TFakeViewLog {
     bool Closed = false;
     bool Visible = true;
     bool Muted = false; // ICoreWebView2_8's mute
+    // What CapturePreview writes into the program's stream.
+    std::string Preview = "\x89PNG\r\n\x1a\nfake page";
     int Bounds[4] = {0, 0, 0, 0}; // left, top, right, bottom
 };
 

@@ -311,6 +311,15 @@ TEST(WebView2EngineTest, TheGameWindowsMuteIsTheViewsOwnAlsoForANewView) {
     EXPECT_FALSE(rig.Runtime.Log(2).Muted);
 }
 
+TEST(WebView2EngineTest, ASnapshotIsTheViewsPreviewAsPng) {
+    Rig rig;
+    rig.Playing("http://game.example/play?s=1");
+    std::optional<std::string> png;
+    Form2->WebBrowser1->Snapshot([&](std::string bytes) { png = std::move(bytes); });
+    ASSERT_TRUE(png);
+    EXPECT_EQ(*png, rig.Runtime.Log(1).Preview);
+}
+
 TEST(WebView2EngineTest, AnEndedPageProcessReloadsOnceThenShowsTheCrashPage) {
     Rig rig;
     rig.Playing("http://game.example/play?s=1");

@@ -350,6 +350,9 @@ public:
         FHost.SetMuted(muted);
     }
     bool Muted() const { return FMuted; }
+    void Snapshot(std::function<void(std::string)> done) override {
+        FHost.CapturePreview(std::move(done));
+    }
 
     // IWin32WebEngine
     void SetBounds(int left, int top, int width, int height) override {

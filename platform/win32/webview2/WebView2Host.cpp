@@ -891,6 +891,39 @@ void TWebView2Host::ExecuteScript(const std::string &script) {
     FImpl->View->ExecuteScript(Widen(script).c_str(), ignored.Get());
 }
 
+void TWebView2Host::CapturePreview(std::function<void(std::string)> done) {
+    IStream *stream = nullptr;
+    if (!FImpl->View || FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) {
+        done({});
+        return;
+    }
+    // The stream is the runtime's to write until it answers; the answer reads it back.
+    auto finished = MakeHandler<ICoreWebView2CapturePreviewCompletedHandler>(
+        [stream, done, alive = FImpl->Alive.Watch()](HRESULT result) {
+            std::string png;
+            STATSTG stat{};
+            HGLOBAL memory = nullptr;
+            if (!alive.expired() && SUCCEEDED(result) &&
+                SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) &&
+                SUCCEEDED(GetHGlobalFromStream(stream, &memory)))
+                if (const void *bytes = GlobalLock(memory)) {
+                    png.assign(static_cast<const char *>(bytes),
+                               std::size_t(stat.cbSize.QuadPart));
+                    GlobalUnlock(memory);
+                }
+            stream->Release();
+            done(std::move(png));
+            return S_OK;
+        });
+    if (FAILED(FImpl->View->CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG, stream,
+                                           finished.Get()))) {
+        // No answer will come: the handler, and with it the stream, is ours to end.
+        stream->AddRef();
+        finished->Invoke(E_FAIL);
+        stream->Release();
+    }
+}
+
 std::string TWebView2Host::Source() const {
     return FImpl->Source();
 }

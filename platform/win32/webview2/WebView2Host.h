@@ -177,6 +177,9 @@ public:
     void Stop();
     void Reload();
     void ExecuteScript(const std::string &script);
+    // The page as the view shows it, as PNG bytes, to done once the runtime answers (empty when
+    // there is no view or the runtime could not take it).
+    void CapturePreview(std::function<void(std::string)> done);
     // Stops a download the events were told of (DownloadStarting's id).
     void CancelDownload(int id);
     // The view's address, or the last one it had before its process ended.
