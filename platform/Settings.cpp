@@ -3,7 +3,6 @@
 #include "platform/Shell.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,11 @@ std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
+}
+
+// Paths are UTF-8 text here; Windows would read a narrow path in its code page.
+std::filesystem::path PathOf(const std::string &utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 } // namespace
@@ -58,7 +62,7 @@ void TSettingsFile::Load() {
     FValues.clear();
     if (FPath.empty())
         return;
-    std::ifstream in(FPath, std::ios::binary);
+    std::ifstream in(PathOf(FPath), std::ios::binary);
     if (!in)
         return;
     std::ostringstream text;
@@ -90,29 +94,38 @@ bool TSettingsFile::Save() {
         return true;
     namespace fs = std::filesystem;
     std::error_code ec;
+    const fs::path file = PathOf(FPath);
+    const fs::path folder = file.parent_path();
     // The player's data folders are the player's alone.
-    if (fs::create_directories(fs::path(FPath).parent_path(), ec))
-        fs::permissions(fs::path(FPath).parent_path(), fs::perms::owner_all, ec);
-    const std::string partial = FPath + ".part";
+    if (fs::create_directories(folder, ec))
+        fs::permissions(folder, fs::perms::owner_all, ec);
+    fs::path partial = file;
+    partial += ".part";
     const std::string text = SettingsText(FValues);
-    std::FILE *f = std::fopen(partial.c_str(), "wb");
-    if (f)
-        fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, ec);
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    int error = errno;
-    if (f && std::fclose(f) != 0 && ok) {
-        ok = false;
+    errno = 0;
+    bool ok = false;
+    int error = 0;
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        if (out) {
+            fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, ec);
+            out.write(text.data(), std::streamsize(text.size()));
+            out.flush();
+            ok = bool(out);
+            out.close();
+            ok = ok && !out.fail();
+        }
         error = errno;
     }
     if (ok) {
-        fs::rename(partial, FPath, ec);
+        fs::rename(partial, file, ec);
         if (!ec) {
             FLastError.clear();
             return true;
         }
         FLastError = ec.message();
     } else {
-        FLastError = std::strerror(error);
+        FLastError = error ? std::strerror(error) : "the file could not be written";
     }
     fs::remove(partial, ec);
     return false;
