@@ -8,10 +8,33 @@
 #include "platform/Deferred.h"
 #include "platform/Forms.h"
 #include "platform/web/WebRequest.h"
+#include "platform/Instances.h"
 
-int RunLauncher(const LauncherOptions &options) {
-    if (!StartBackend(options))
+namespace {
+
+// Another start while this one runs: the window the player is using comes forward, the
+// launcher before the hand-off, the game window (out of the tray) after it.
+void BringRunningProgramForward() {
+    if (Form2 && Form2->GameOpened) {
+        Form2->BringForward();
+    } else if (Form1) {
+        Form1->Show();
+        Form1->BringToFront();
+    }
+}
+
+} // namespace
+
+int RunLauncher(const LauncherOptions &launcherOptions) {
+    LauncherOptions options = launcherOptions;
+    switch (StartBackend(options)) {
+    case TStartResult::Failed:
         return 1;
+    case TStartResult::HandedOver:
+        return 0;
+    case TStartResult::Started:
+        break;
+    }
     TApplication app;
     try {
         Application->Initialize();
@@ -21,8 +44,10 @@ int RunLauncher(const LauncherOptions &options) {
         // launcher shows the game window when the login page hands the game over.
         Application->CreateForm(Form3);
         Application->CreateForm(Form2);
+        Form2->SetAccount(options.Account);
+        SetOtherStartHandler(BringRunningProgramForward);
         if (!options.SubmitUrl.empty())
-            RunAfterFirstPaint(*Form1, [&options] {
+            RunAfterFirstPaint(*Form1, [options] {
                 TWebRequest post;
                 post.Url = options.SubmitUrl;
                 post.Method = "POST";

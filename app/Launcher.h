@@ -12,6 +12,11 @@ struct LauncherOptions {
     // own form where the engine runs no page.
     std::string SubmitUrl;
     std::string SubmitBody;
+    // How many accounts may play at once on this machine (the operator's build setting; the
+    // development host's --accounts); 1 means a second start brings the first forward.
+    int Accounts = 1;
+    // Which account this start plays, once the backend has chosen (1 to Accounts).
+    int Account = 1;
 };
 
 int RunLauncher(const LauncherOptions &options);

@@ -5,6 +5,12 @@
 
 #include "app/Launcher.h"
 
-// Installs the platform backend, and starts whatever the system's web engine needs started
-// before the first window. False (with the reason written out) where there is no desktop.
-bool StartBackend(const LauncherOptions &options);
+enum class TStartResult {
+    Started,    // the backend runs; options.Account says which account this start plays
+    Failed,     // no desktop (the reason is written out)
+    HandedOver, // another start of the same profile runs and was asked to come forward
+};
+
+// Claims the profile (platform/Instances.h), installs the platform backend, and starts
+// whatever the system's web engine needs started before the first window.
+TStartResult StartBackend(LauncherOptions &options);

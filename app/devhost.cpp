@@ -2,7 +2,9 @@
 // for the demo and the tests. The shipped program reads no command line.
 //
 //   tarvessa-devhost [--channel N] [--proxy http://127.0.0.1:PORT] [--submit URL BODY]
+//                    [--accounts N]
 //
+// --accounts stands for the operator's build setting of how many accounts may play at once.
 // --proxy is for the WebKit engine; the Windows control takes the system's proxy settings.
 // --submit has the launcher's browser post BODY to URL once its window has been drawn, as a
 // login page's form would: for engines that run no page of their own (the WebBrowser control
@@ -24,6 +26,8 @@ int Run(const std::vector<std::string> &args) {
             o.Channel = std::atoi(args[++i].c_str());
         else if (a == "--proxy" && i + 1 < args.size())
             o.Proxy = args[++i];
+        else if (a == "--accounts" && i + 1 < args.size())
+            o.Accounts = std::atoi(args[++i].c_str());
         else if (a == "--submit" && i + 2 < args.size()) {
             o.SubmitUrl = args[++i];
             o.SubmitBody = args[++i];

@@ -21,5 +21,6 @@ int main() {
 #endif
     LauncherOptions options;
     options.Channel = CHANNEL_ID;
+    options.Accounts = TARVESSA_ACCOUNTS;
     return RunLauncher(options);
 }

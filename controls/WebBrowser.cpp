@@ -30,6 +30,7 @@ void TWebBrowser::SetEngine(IWebEngine *engine) {
     if (FEngine) {
         FEngine->SetEvents(this);
         FEngine->SetKeepsPaceHidden(FKeepsPaceHidden);
+        FEngine->SetMuted(FMuted);
     }
 }
 
@@ -87,6 +88,19 @@ void TWebBrowser::SetKeepsPaceHidden(bool keep) {
     FKeepsPaceHidden = keep;
     if (FEngine)
         FEngine->SetKeepsPaceHidden(keep);
+}
+
+void TWebBrowser::SetMuted(bool muted) {
+    FMuted = muted;
+    if (FEngine)
+        FEngine->SetMuted(muted);
+}
+
+void TWebBrowser::Snapshot(std::function<void(std::string png)> done) {
+    if (FEngine)
+        FEngine->Snapshot(std::move(done));
+    else
+        done({});
 }
 
 void TWebBrowser::BeforeNavigate(const TWebFrame &frame, TWebRequest &request, bool &cancel) {

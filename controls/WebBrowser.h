@@ -36,6 +36,12 @@ public:
     // Whether the page keeps its timers' pace while the control's window cannot be seen. Off
     // by default: a page nobody looks at may be slowed down to spare the player's machine.
     void SetKeepsPaceHidden(bool keep);
+    // Silences the page's sound (IWebEngine::SetMuted); kept for an engine set later.
+    void SetMuted(bool muted);
+    bool Muted() const { return FMuted; }
+    // A picture of what the page shows, as PNG bytes (IWebEngine::Snapshot); empty without an
+    // engine or when the engine could not take one.
+    void Snapshot(std::function<void(std::string png)> done);
     // The script of the page shown when a page cannot be loaded; Simplified by default.
     void SetErrorPageScript(TChineseScript script) { FErrorPageScript = script; }
 
@@ -88,5 +94,6 @@ private:
     std::string FCrashedAddress;
     bool FShowingCrashPage = false;
     bool FKeepsPaceHidden = false;
+    bool FMuted = false;
     TChineseScript FErrorPageScript = TChineseScript::Simplified;
 };

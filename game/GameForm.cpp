@@ -2,8 +2,10 @@
 
 #include "cleaner/CleanCache.h"
 #include "controls/PageScripts.h"
+#include "game/GameChoices.h"
 #include "platform/Deferred.h"
 #include "platform/Dialogs.h"
+#include "platform/web/Screenshots.h"
 #include "platform/Shell.h"
 #include "platform/Windows.h"
 
@@ -185,6 +187,7 @@ void TForm2::ApplyStartEffects(const std::string &address) {
 void TForm2::StartGameRequest(int channel, const TWebRequest &request) {
     InstallHook();
     GameChannelId = channel;
+    LoadSoundChoices();
     LoadZoom();
     WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(channel));
     GameOpened = true;
@@ -205,6 +208,7 @@ void TForm2::StartGameRequest(int channel, const TWebRequest &request) {
 void TForm2::StartGameUrl(int channel, const std::string &url) {
     InstallHook();
     GameChannelId = channel;
+    LoadSoundChoices();
     LoadZoom();
     WebBrowser1->SetErrorPageScript(ChineseScriptOfChannel(channel));
     WebBrowser1->Navigate(url);
@@ -250,6 +254,14 @@ void TForm2::AEMessage(MSG &Msg, bool &Handled) {
             HideToTray();
         else
             ShowFromTray();
+        Handled = true;
+        break;
+    case TGameHotKey::ToggleMute:
+        SetMuted(!Muted);
+        Handled = true;
+        break;
+    case TGameHotKey::Screenshot:
+        TakeScreenshot();
         Handled = true;
         break;
     case TGameHotKey::None:
@@ -340,58 +352,12 @@ void TForm2::ApplyZoom(int percent, bool announce) {
     });
 }
 
-namespace {
-
-std::filesystem::path ZoomFile(int channel) {
-    IShell *shell = Shell();
-    const std::string folder = shell ? shell->PlayerDataFolder() : std::string();
-    if (folder.empty())
-        return {};
-    // The folder's text is UTF-8, which the system's own path text need not be.
-    return std::filesystem::path(std::u8string(folder.begin(), folder.end())) /
-           ZoomFileName(channel);
-}
-
-} // namespace
-
+// The level is one of the player's choices, kept with the others in the channel's settings.
 void TForm2::LoadZoom() {
-    int percent = kZoomDefault;
-    if (const auto file = ZoomFile(GameChannelId); !file.empty()) {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        percent = ParseZoomPercent(text.str()).value_or(kZoomDefault);
-    }
-    ApplyZoom(percent, false);
+    ApplyZoom(ParseZoomPercent(FChoices.Text(kZoomSetting)).value_or(kZoomDefault), false);
 }
 
-void TForm2::SaveZoom() const {
-    const auto file = ZoomFile(GameChannelId);
-    if (file.empty())
-        return;
-    // Written aside and then moved into place, so a crash never leaves half a file. A folder
-    // that takes nothing keeps the level for this session only.
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path folder = file.parent_path();
-    if (!fs::is_directory(folder, ec)) {
-        fs::create_directories(folder, ec);
-        fs::permissions(folder, fs::perms::owner_all, ec);
-    }
-    const fs::path aside = fs::path(file).concat(".new");
-    {
-        std::ofstream out(aside, std::ios::trunc);
-        if (!out)
-            return;
-        out << FZoomPercent << "\n";
-        if (!out.flush())
-            return;
-    }
-    fs::permissions(aside, fs::perms::owner_read | fs::perms::owner_write, ec);
-    fs::rename(aside, file, ec);
-    if (ec)
-        fs::remove(aside, ec);
-}
+void TForm2::SaveZoom() { FChoices.SetText(kZoomSetting, std::to_string(FZoomPercent)); }
 
 // ---------------------------------------------------------------------------------------------
 // Commands: menus, tray icon and exit
@@ -412,6 +378,8 @@ void TForm2::HideToTray() {
         Minimize();
         return;
     }
+    InTray = true;
+    ApplySound();
     TrayIcon1->Show();
     Hide();
 }
@@ -419,6 +387,8 @@ void TForm2::HideToTray() {
 void TForm2::ShowFromTray() {
     Show();
     TrayIcon1->Hide();
+    InTray = false;
+    ApplySound();
 }
 
 void TForm2::TrayIcon1Click(TObject *) {
@@ -461,6 +431,92 @@ void TForm2::N6Click(TObject *) {
 
 void TForm2::N7Click(TObject *) {
     ShowFromTray();
+}
+
+void TForm2::N9Click(TObject *) {
+    SetMuted(!Muted);
+}
+
+void TForm2::N10Click(TObject *) {
+    SetMuteWhileHidden(!MuteWhileHidden);
+}
+
+void TForm2::N11Click(TObject *) {
+    TakeScreenshot();
+}
+
+void TForm2::N13Click(TObject *) {
+    SetMuted(!Muted);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound, screenshots and accounts
+
+void TForm2::LoadSoundChoices() {
+    // Once per run: the choices belong to the channel that the first game start named.
+    if (FChoicesLoaded)
+        return;
+    FChoicesLoaded = true;
+    const TSoundCaptions c = SoundCaptions(GameChannelId);
+    N9->Caption = c.Mute;
+    N10->Caption = c.MuteWhileHidden;
+    N11->Caption = c.Screenshot;
+    N13->Caption = c.Mute;
+    FChoices = TSettingsFile(ChannelSettingsFile(GameChannelId));
+    FChoices.Load();
+    Muted = FChoices.Bool(kMutedSetting, false);
+    MuteWhileHidden = FChoices.Bool(kMuteWhileHiddenSetting, false);
+    ApplySound();
+}
+
+void TForm2::ApplySound() {
+    const bool silenced = PageSilenced(Muted, MuteWhileHidden, InTray);
+    WebBrowser1->SetMuted(silenced);
+    N9->Checked = Muted;
+    N10->Checked = MuteWhileHidden;
+    N13->Checked = Muted;
+    TrayIcon1->SetHint(GameTrayHint("Tarvo", Account, silenced, GameChannelId));
+    TrayIcon1->MenuChanged();
+}
+
+void TForm2::SetMuted(bool muted) {
+    Muted = muted;
+    ApplySound();
+    // The choice holds for this run even where it cannot be kept.
+    FChoices.SetBool(kMutedSetting, muted);
+}
+
+void TForm2::SetMuteWhileHidden(bool mute) {
+    MuteWhileHidden = mute;
+    ApplySound();
+    FChoices.SetBool(kMuteWhileHiddenSetting, mute);
+}
+
+void TForm2::TakeScreenshot() {
+    WebBrowser1->Snapshot([this](std::string png) {
+        // The desktop's pictures folder, in a folder of the program's own; nothing elsewhere.
+        const std::string folder = DesktopScreenshotsFolder();
+        if (folder.empty())
+            return;
+        const TScreenshotResult r = SaveScreenshot(folder, ScreenshotNameNow(), png);
+        const TScreenshotNotice n = ScreenshotNotice(r, folder);
+        ShowNotice(this, n.Title, n.Text, n.OpenFolder, n.Close, [folder] {
+            if (IShell *s = Shell())
+                s->OpenFolder(folder);
+        });
+    });
+}
+
+void TForm2::BringForward() {
+    if (!Visible() || InTray)
+        ShowFromTray();
+    BringToFront();
+}
+
+void TForm2::SetAccount(int account) {
+    Account = account;
+    SetCaption(AccountCaption("Tarvo", account));
+    ApplySound();
 }
 
 void TForm2::ConfirmExit() {

@@ -10,6 +10,7 @@
 #include "game/ScreenRules.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
+#include "platform/Settings.h"
 #include "platform/StdCtrls.h"
 #include "platform/TrayIcon.h"
 
@@ -44,9 +45,17 @@ public:
     TMenuItem *N3 = nullptr;
     TMenuItem *N4 = nullptr;
     TMenuItem *N5 = nullptr;
+    // The sound and the screenshot, a group of their own after a separator (N8).
+    TMenuItem *N8 = nullptr;
+    TMenuItem *N9 = nullptr;
+    TMenuItem *N10 = nullptr;
+    TMenuItem *N11 = nullptr;
     TPopupMenu *PopupMenu2 = nullptr;
     TMenuItem *N6 = nullptr;
     TMenuItem *N7 = nullptr;
+    // The tray's mute, after a separator (N12).
+    TMenuItem *N12 = nullptr;
+    TMenuItem *N13 = nullptr;
     TTrayIcon *TrayIcon1 = nullptr;
 
     // The channel of the last game start; 0 before.
@@ -66,6 +75,13 @@ public:
     float NormalScale = kNormalScale;
     // The browser's accelerator translation, kept once the hook has first obtained it.
     IOleInPlaceActiveObject *BrowserActiveObject = nullptr;
+    // The player's sound choices, remembered in the channel's settings file.
+    bool Muted = false;
+    bool MuteWhileHidden = false;
+    // The window is kept in the tray (F9), not merely minimised.
+    bool InTray = false;
+    // Which of the player's accounts this program plays (1 unless several may run).
+    int Account = 1;
 
     // Opens the game with the request the login page was about to make: method, body and
     // headers go along unchanged, into the window's own frame.
@@ -93,6 +109,15 @@ public:
     void AEMessage(MSG &Msg, bool &Handled);
     // Asks the player and ends the program on Yes.
     void ConfirmExit();
+    // The mute choice and the "mute while hidden" choice, each saved at once.
+    void SetMuted(bool muted);
+    void SetMuteWhileHidden(bool mute);
+    // Saves what the page shows as a picture in the pictures folder, and says where.
+    void TakeScreenshot();
+    // Shows the window in front of the others, out of the tray if it was there.
+    void BringForward();
+    // The account this window plays; its number shows in the title and the tray's tooltip.
+    void SetAccount(int account);
 
     void FormCreate(TObject *Sender);
     void FormResize(TObject *Sender);
@@ -110,6 +135,10 @@ public:
     void N5Click(TObject *Sender);
     void N6Click(TObject *Sender);
     void N7Click(TObject *Sender);
+    void N9Click(TObject *Sender);
+    void N10Click(TObject *Sender);
+    void N11Click(TObject *Sender);
+    void N13Click(TObject *Sender);
     void Panel1DblClick(TObject *Sender);
     void Image3DblClick(TObject *Sender);
     void Panel1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -129,13 +158,15 @@ private:
     void HideToTray();
     void ShowFromTray();
     [[noreturn]] void ExitSequence();
+    void LoadSoundChoices();
+    void ApplySound();
     bool FConfirming = false;
 
     // Full screen and zoom (ScreenRules.h).
     void ShowFullScreen(bool shown);
     void ApplyZoom(int percent, bool announce);
     void LoadZoom();
-    void SaveZoom() const;
+    void SaveZoom();
     // Handles the hook's screen keys; true when the key was one.
     bool ScreenKey(const MSG &Msg);
     TFullScreenState FFullScreen;
@@ -145,6 +176,8 @@ private:
     // Counts the zoom label's showings, so only the last one's timer hides it; the timers
     // hold it weakly, so a window gone first is left alone.
     std::shared_ptr<unsigned> FZoomShowing = std::make_shared<unsigned>(0);
+    TSettingsFile FChoices;
+    bool FChoicesLoaded = false;
 };
 
 extern TForm2 *Form2;

@@ -165,6 +165,12 @@ void TForm2::LoadDesign() {
     N3 = MenuItem(this, PopupMenu1, "N3", "清理缓存", 0, [this](TObject *s) { N3Click(s); });
     N4 = MenuItem(this, PopupMenu1, "N4", "重置窗口", 0, [this](TObject *s) { N4Click(s); });
     N5 = MenuItem(this, PopupMenu1, "N5", "退出", 0, [this](TObject *s) { N5Click(s); });
+    N8 = MenuItem(this, PopupMenu1, "N8", "-", 0, nullptr);
+    N9 = MenuItem(this, PopupMenu1, "N9", "静音", VK_F8, [this](TObject *s) { N9Click(s); });
+    N9->CheckItem = true;
+    N10 = MenuItem(this, PopupMenu1, "N10", "隐藏时静音", 0, [this](TObject *s) { N10Click(s); });
+    N10->CheckItem = true;
+    N11 = MenuItem(this, PopupMenu1, "N11", "截图", VK_F12, [this](TObject *s) { N11Click(s); });
     GraphicControl14->OnClick = [this](TObject *s) { GraphicControl14Click(s); };
     GraphicControl11->OnClick = [this](TObject *s) { GraphicControl11Click(s); };
 
@@ -172,6 +178,9 @@ void TForm2::LoadDesign() {
     PopupMenu2->Name = "PopupMenu2";
     N6 = MenuItem(this, PopupMenu2, "N6", "退出", 0, [this](TObject *s) { N6Click(s); });
     N7 = MenuItem(this, PopupMenu2, "N7", "打开", 0, [this](TObject *s) { N7Click(s); });
+    N12 = MenuItem(this, PopupMenu2, "N12", "-", 0, nullptr);
+    N13 = MenuItem(this, PopupMenu2, "N13", "静音", 0, [this](TObject *s) { N13Click(s); });
+    N13->CheckItem = true;
 
     TrayIcon1 = new TTrayIcon(this);
     TrayIcon1->Name = "TrayIcon1";

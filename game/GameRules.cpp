@@ -89,6 +89,10 @@ TGameHotKey GameHotKey(WPARAM key, bool gameOpened) {
         return TGameHotKey::Reload;
     if (key == WPARAM(VK_F9) && gameOpened)
         return TGameHotKey::ToggleWindow;
+    if (key == WPARAM(VK_F8))
+        return TGameHotKey::ToggleMute;
+    if (key == WPARAM(VK_F12))
+        return TGameHotKey::Screenshot;
     return TGameHotKey::None;
 }
 

@@ -73,8 +73,12 @@ enum class TGameHotKey {
     Enter,        // never handled: the loop dispatches Enter itself
     Reload,       // reload the game page; handled
     ToggleWindow, // hide to the tray or show again; handled
+    ToggleMute,   // silence the game or give its sound back; handled
+    Screenshot,   // save a picture of the game page; handled
 };
-// F9 only toggles once a game has started.
+// F9 only toggles once a game has started. F8 mutes and F12 takes a screenshot: function keys
+// that games leave alone, unlike letters, digits, arrows, space, Enter, Escape, Tab or a
+// modifier alone.
 TGameHotKey GameHotKey(WPARAM key, bool gameOpened);
 
 // The exit confirmation: simplified Chinese up to channel 900, traditional above.

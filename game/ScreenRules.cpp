@@ -59,9 +59,6 @@ std::optional<int> ParseZoomPercent(std::string_view text) {
     return best;
 }
 
-std::string ZoomFileName(int channel) {
-    return "zoom-ch" + std::to_string(channel);
-}
 
 std::string ZoomLabelText(int percent) {
     return std::to_string(percent) + "%";

@@ -68,8 +68,8 @@ int ZoomStep(int percent, TZoomInput input);
 // The level a kept text stands for: a whole number of percent within 50..200 that is one of
 // the steps, else the nearest step; nothing for text that is not a level at all.
 std::optional<int> ParseZoomPercent(std::string_view text);
-// The kept file's name in the channel's data folder.
-std::string ZoomFileName(int channel);
+// The key of the zoom level among the player's kept choices.
+inline constexpr const char *kZoomSetting = "zoom";
 // What is shown over the page for a moment after the level changed: "125%".
 std::string ZoomLabelText(int percent);
 // How long that stays up.

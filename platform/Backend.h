@@ -57,6 +57,12 @@ public:
     virtual std::unique_ptr<ITrayPeer> CreateTrayPeer(TTrayIcon *icon);
     virtual int MessageBox(TForm *owner, const std::string &text, const std::string &caption,
                            UINT type);
+    // A short notice owned by the form that does not hold up the program: the text, a button
+    // for an action (none when empty) and a close button. onAction runs from the loop when the
+    // player picks the action. The default shows it as a message box asking Yes or No.
+    virtual void ShowNotice(TForm *owner, const std::string &title, const std::string &text,
+                            const std::string &action, const std::string &close,
+                            std::function<void()> onAction);
     // The dialog-message processing of a window for a queued message (see IsDialogMessage).
     virtual int IsDialogMessage(HWND /*dialog*/, MSG & /*msg*/) { return 0; }
     // Runs work once the control's window has been drawn for the first time and the loop has

@@ -3,6 +3,7 @@
 
 #include "platform/Types.h"
 
+#include <functional>
 #include <string>
 
 class TForm;
@@ -19,3 +20,9 @@ inline constexpr int IDNO = 7;
 // box runs a loop of its own, in which the application hook is not called. Without a display
 // nothing is shown and the answer is IDNO.
 int MessageBox(TForm *owner, const std::string &text, const std::string &caption, UINT type);
+
+// A notice that leaves the program running (see IBackend::ShowNotice); without a display
+// nothing is shown.
+void ShowNotice(TForm *owner, const std::string &title, const std::string &text,
+                const std::string &action, const std::string &close,
+                std::function<void()> onAction);

@@ -132,6 +132,11 @@ void TForm::Minimize() {
         FFormPeer->Minimize();
 }
 
+void TForm::BringToFront() {
+    if (FFormPeer)
+        FFormPeer->BringToFront();
+}
+
 void TForm::WndProc(TMessage &message) {
     switch (message.Msg) {
     case WM_NCHITTEST:

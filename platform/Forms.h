@@ -55,6 +55,8 @@ public:
     // Tells the desktop the window is (or no longer is) full screen; the form's bounds are
     // set by the form itself.
     void SetFullScreen(bool fullScreen);
+    // In front of the other windows, restored if minimised (IFormPeer::BringToFront).
+    void BringToFront();
     // Shows the form and runs the message loop until the form is hidden again; the program's
     // other windows take no input meanwhile. The application hook still sees every message.
     void ShowModal();

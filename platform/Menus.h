@@ -17,11 +17,21 @@ inline constexpr TShortCut scAlt = 0x8000;
 // The label a shortcut shows ("F5", "Ctrl+N"); empty for none.
 std::string ShortCutToText(TShortCut shortcut);
 
+// Whether a caption makes its item a separator.
+inline bool IsMenuSeparator(const std::string &caption) {
+    return caption == "-";
+}
+
 class TMenuItem : public TComponent {
 public:
     explicit TMenuItem(TComponent *AOwner);
+    // "-" makes the item a separator line between groups of items.
     std::string Caption;
     TShortCut ShortCut = 0;
+    // A check mark before the caption: the item stands for a choice that is on.
+    bool Checked = false;
+    // The item shows a check mark when on and an empty box when off.
+    bool CheckItem = false;
     TNotifyEvent OnClick;
     virtual void Click();
 };

@@ -56,6 +56,9 @@ public:
     // docks), or to take it back; the form sets its bounds to the screen or back itself. A
     // desktop without such a state ignores it: the bounds alone then cover the screen.
     virtual void SetFullScreen(bool fullScreen) { (void)fullScreen; }
+    // Puts the shown window in front of the others and gives it the focus, as far as the
+    // desktop lets a program do so; a minimised window is restored first.
+    virtual void BringToFront() {}
 };
 
 // A one-line text box; the desktop keeps the text while the user types.

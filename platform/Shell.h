@@ -9,6 +9,7 @@
 enum class TSpecialFolder {
     Desktop,  // the user's desktop folder
     Programs, // the folder the desktop's application menu is built from
+    Pictures, // the user's pictures folder
 };
 
 // A shortcut that starts a program with nothing else on its command line.
@@ -34,10 +35,14 @@ public:
     // A picture file holding the program's icon, given as PNG bytes, kept in the program's
     // own data folder; empty when it cannot be written.
     virtual std::string ProgramIconFile(std::string_view png) = 0;
-    // The program's own data folder for this player (where the web engine keeps the channel's
-    // cookies), for the few settings the player makes; it may not exist yet. Empty where
-    // the system has none: such settings then last for the session only.
-    virtual std::string PlayerDataFolder() { return {}; }
+    // The channel's own data folder, where the program keeps what the player chose (whether
+    // or not it exists yet); empty where the system has none to offer.
+    virtual std::string ChannelDataFolder(int channel) {
+        (void)channel;
+        return {};
+    }
+    // Opens a folder in the desktop's file manager, as the player would from the desktop.
+    virtual void OpenFolder(const std::string &folder) { (void)folder; }
 };
 
 // The installed service; null when none is installed.

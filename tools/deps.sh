@@ -25,6 +25,7 @@ TEST=(
   libgtest-dev googletest
   xvfb xauth imagemagick xdotool x11-utils x11-apps
   openbox trayer dbus-daemon
+  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
   weston xwayland libweston-10-dev
   iproute2 openssl
   python3

@@ -323,6 +323,11 @@ public:
                    UINT type) override {
         return GtkMessageBox(owner, text, caption, type);
     }
+    void ShowNotice(TForm *owner, const std::string &title, const std::string &text,
+                    const std::string &action, const std::string &close,
+                    std::function<void()> onAction) override {
+        GtkShowNotice(owner, title, text, action, close, std::move(onAction));
+    }
     int IsDialogMessage(HWND dialog, MSG &msg) override { return GtkIsDialogMessage(dialog, msg); }
 
     void DebugOutput(const char *text) override {

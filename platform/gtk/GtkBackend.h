@@ -42,6 +42,9 @@ struct TGtkBackendOptions {
     std::string AppId = "tarvessa-launcher";
     // Folder name under the user's data and cache homes for cookies, cache and storage.
     std::string ProfileName = "tarvessa-launcher";
+    // The account's own folder inside the profile's data and cache folders (cookies, cache,
+    // storage); empty for the first account, whose data are the profile's folders themselves.
+    std::string AccountFolder;
     // An HTTP proxy for every web request ("http://127.0.0.1:PORT"); empty for the
     // desktop's own settings. Used by the development host to serve a demo site.
     std::string Proxy;

@@ -29,6 +29,10 @@ std::unique_ptr<ITrayPeer> GtkCreateTrayPeer(TTrayIcon *icon);
 // Whether an XEmbed system tray runs on the display's screen.
 bool GtkXEmbedTrayRunning();
 int GtkMessageBox(TForm *owner, const std::string &text, const std::string &caption, UINT type);
+// A notice that is not modal (IBackend::ShowNotice).
+void GtkShowNotice(TForm *owner, const std::string &title, const std::string &text,
+                   const std::string &action, const std::string &close,
+                   std::function<void()> onAction);
 int GtkIsDialogMessage(HWND dialog, MSG &msg);
 
 // Key bindings of the window around a browser: keys handed over by dialog processing that the

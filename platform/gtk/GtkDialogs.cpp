@@ -29,3 +29,28 @@ int GtkMessageBox(TForm *owner, const std::string &text, const std::string &capt
         return response == GTK_RESPONSE_YES ? IDYES : IDNO;
     return IDOK;
 }
+
+void GtkShowNotice(TForm *owner, const std::string &title, const std::string &text,
+                   const std::string &action, const std::string &close,
+                   std::function<void()> onAction) {
+    GtkWidget *ownerWindow = owner ? OuterOf(owner) : nullptr;
+    GtkWindow *parent =
+        ownerWindow && GTK_IS_WINDOW(ownerWindow) ? GTK_WINDOW(ownerWindow) : nullptr;
+    GtkWidget *d = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT,
+                                          GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(d), title.c_str());
+    if (!action.empty())
+        gtk_dialog_add_button(GTK_DIALOG(d), action.c_str(), GTK_RESPONSE_ACCEPT);
+    gtk_dialog_add_button(GTK_DIALOG(d), close.c_str(), GTK_RESPONSE_CLOSE);
+    auto *work = new std::function<void()>(std::move(onAction));
+    g_signal_connect_data(
+        d, "response", G_CALLBACK(+[](GtkDialog *dialog, int response, gpointer data) {
+            auto *f = static_cast<std::function<void()> *>(data);
+            gtk_widget_destroy(GTK_WIDGET(dialog));
+            if (response == GTK_RESPONSE_ACCEPT && *f && Application)
+                Application->SafeCall([&] { (*f)(); });
+        }),
+        work, [](gpointer p, GClosure *) { delete static_cast<std::function<void()> *>(p); },
+        GConnectFlags(0));
+    gtk_widget_show_all(d);
+}

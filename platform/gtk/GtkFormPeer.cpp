@@ -144,6 +144,13 @@ void TGtkFormPeer::SetFullScreen(bool fullScreen) {
         gtk_window_unfullscreen(GTK_WINDOW(Outer()));
 }
 
+void TGtkFormPeer::BringToFront() {
+    // The time of the request that brought it here is not this program's own (another start
+    // asked), so the desktop is given the current time and decides by its focus rules.
+    gtk_window_deiconify(GTK_WINDOW(Outer()));
+    gtk_window_present_with_time(GTK_WINDOW(Outer()), GDK_CURRENT_TIME);
+}
+
 void TGtkFormPeer::SetModal(bool modal) {
     GtkWindow *w = GTK_WINDOW(Outer());
     // The window that opened the dialog keeps it in front and tells the desktop where it

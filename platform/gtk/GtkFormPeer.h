@@ -31,6 +31,7 @@ public:
     void SetColorKey(bool enabled, TColor key) override;
     void SetMinSize(int width, int height) override;
     void Minimize() override;
+    void BringToFront() override;
     void SetModal(bool modal) override;
     void SetCursor(int cursor) override;
     void BeginMoveDrag() override;

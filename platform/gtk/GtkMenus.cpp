@@ -51,7 +51,16 @@ void OnDeactivate(GtkMenuShell *menu, gpointer) {
 void GtkPopupMenu(TPopupMenu &menu, int x, int y) {
     GtkWidget *m = gtk_menu_new();
     for (TMenuItem *item : menu.Items) {
-        GtkWidget *mi = gtk_menu_item_new_with_label(item->Caption.c_str());
+        if (IsMenuSeparator(item->Caption)) {
+            gtk_menu_shell_append(GTK_MENU_SHELL(m), gtk_separator_menu_item_new());
+            continue;
+        }
+        // A choice's item shows its state; it is set before the click is connected, so only
+        // the player's own click runs the handler.
+        GtkWidget *mi = item->CheckItem ? gtk_check_menu_item_new_with_label(item->Caption.c_str())
+                                        : gtk_menu_item_new_with_label(item->Caption.c_str());
+        if (item->CheckItem)
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(mi), item->Checked);
         if (const guint key = KeyvalOf(item->ShortCut & 0xFF)) {
             guint mods = 0;
             if (item->ShortCut & scCtrl)

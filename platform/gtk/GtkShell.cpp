@@ -3,6 +3,7 @@
 #include "platform/Network.h"
 #include "platform/Shell.h"
 #include "platform/gtk/Compat.h"
+#include "platform/gtk/WebKitProfile.h"
 #include "platform/linux/LinuxNetwork.h"
 #include "platform/linux/LinuxShell.h"
 
@@ -13,6 +14,13 @@ namespace {
 class TGtkShell final : public TLinuxShell {
 public:
     using TLinuxShell::TLinuxShell;
+
+    void OpenFolder(const std::string &folder) override {
+        gchar *uri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
+        if (uri)
+            LaunchDefaultForUri(uri);
+        g_free(uri);
+    }
 
 protected:
     void MarkTrusted(const std::string &path, std::string_view contents) override {

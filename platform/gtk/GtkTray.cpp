@@ -432,8 +432,17 @@ private:
             g_variant_builder_add(&b, "{sv}", "children-display", g_variant_new_string("submenu"));
         } else if (TPopupMenu *m = Menu(); m && id > 0 && std::size_t(id) <= m->Items.size()) {
             TMenuItem *item = m->Items[std::size_t(id) - 1];
+            if (IsMenuSeparator(item->Caption)) {
+                g_variant_builder_add(&b, "{sv}", "type", g_variant_new_string("separator"));
+                return g_variant_builder_end(&b);
+            }
             g_variant_builder_add(&b, "{sv}", "label",
                                   g_variant_new_string(MenuLabel(item->Caption).c_str()));
+            if (item->CheckItem) {
+                g_variant_builder_add(&b, "{sv}", "toggle-type", g_variant_new_string("checkmark"));
+                g_variant_builder_add(&b, "{sv}", "toggle-state",
+                                      g_variant_new_int32(item->Checked ? 1 : 0));
+            }
             g_variant_builder_add(&b, "{sv}", "enabled", g_variant_new_boolean(TRUE));
             g_variant_builder_add(&b, "{sv}", "visible", g_variant_new_boolean(TRUE));
         }

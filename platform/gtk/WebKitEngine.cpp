@@ -249,6 +249,34 @@ public:
     void SetKeepsPaceHidden(bool keep) override {
         CompatSetFeatureEnabled(webkit_web_view_get_settings(FView), kHiddenTimerThrottling, !keep);
     }
+    // The engine's own mute: the page's streams stay open on the sound server, silenced.
+    void SetMuted(bool muted) override { webkit_web_view_set_is_muted(FView, muted); }
+    void Snapshot(std::function<void(std::string png)> done) override {
+        struct TAsk {
+            std::function<void(std::string)> Done;
+        };
+        webkit_web_view_get_snapshot(
+            FView, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+            +[](GObject *view, GAsyncResult *result, gpointer data) {
+                std::unique_ptr<TAsk> ask(static_cast<TAsk *>(data));
+                cairo_surface_t *surface =
+                    webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+                std::string png;
+                if (surface) {
+                    cairo_surface_write_to_png_stream(
+                        surface,
+                        +[](void *into, const unsigned char *bytes, unsigned int n) {
+                            static_cast<std::string *>(into)->append(
+                                reinterpret_cast<const char *>(bytes), n);
+                            return CAIRO_STATUS_SUCCESS;
+                        },
+                        &png);
+                    cairo_surface_destroy(surface);
+                }
+                ask->Done(std::move(png));
+            },
+            new TAsk{std::move(done)});
+    }
 
     // The box that holds the view follows the control's size; the view fills it.
     void SetBounds(const TRect &b) override {

@@ -4,9 +4,10 @@
 //
 // Implements: the browser peer (IBrowserPeer) whose engine (IWebEngine) is the view itself:
 // navigation with or without request data, stop, busy, location, title, scripts, the page's
-// visibility and the engine's events (see WebKitEngine.cpp for how they map). The web context
-// the views share is in WebKitProfile.h, pop-up windows in WebKitPopup.h, the first view and
-// its gate in WebKitFirstPage.h, script dialogs and downloads in WebKitDialogs.h.
+// visibility, the engine's own mute, a PNG snapshot of the view's visible part, and the
+// engine's events (see WebKitEngine.cpp for how they map). The web context the views share is
+// in WebKitProfile.h, pop-up windows in WebKitPopup.h, the first view and its gate in
+// WebKitFirstPage.h, script dialogs and downloads in WebKitDialogs.h.
 // Does not yet: printing, or more than one profile per program.
 
 #include "platform/Peers.h"

@@ -121,8 +121,11 @@ WebKitWebContext *SharedWebContext() {
     KeepNewFilesPrivate();
     // Cookies, cache and storage live in a folder of the program's own under the user's
     // data and cache homes; cookies persist so a player stays logged in.
-    gchar *data = g_build_filename(g_get_user_data_dir(), o.ProfileName.c_str(), nullptr);
-    gchar *cache = g_build_filename(g_get_user_cache_dir(), o.ProfileName.c_str(), nullptr);
+    // A second account has a folder of its own inside them: its own cookies, cache and storage.
+    gchar *data = g_build_filename(g_get_user_data_dir(), o.ProfileName.c_str(),
+                                   o.AccountFolder.c_str(), nullptr);
+    gchar *cache = g_build_filename(g_get_user_cache_dir(), o.ProfileName.c_str(),
+                                    o.AccountFolder.c_str(), nullptr);
     gchar *cookies = g_build_filename(data, "cookies.sqlite", nullptr);
     // A folder that cannot be written (read-only, or its file system full) still lets the
     // player log in and play: this session keeps its data in memory, and says so once.

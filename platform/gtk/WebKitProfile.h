@@ -8,6 +8,8 @@
 // memory, said once on stderr; a damaged cookie store set aside; the backend's proxy option;
 // the web-content sandbox option; the browser cache model; drawing on the CPU, and frames in
 // shared memory, where the machine has no GPU render node.
+// A second account's program (platform/Instances.h) keeps its data in a subfolder of the
+// profile's folders (TGtkBackendOptions::AccountFolder), in a process of its own.
 // Does not yet: more than one profile per run; clearing data other than through the URL
 // cache (WebKitUrlCache.h); the desktop's proxy settings beyond the engine's defaults.
 

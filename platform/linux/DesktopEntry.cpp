@@ -115,6 +115,11 @@ std::optional<std::string> DesktopEntryText(const TShellLink &link, bool withTry
 }
 
 std::string DesktopFolderFromUserDirs(std::string_view text, std::string_view home) {
+    return UserFolderFromUserDirs(text, "XDG_DESKTOP_DIR", home, "Desktop");
+}
+
+std::string UserFolderFromUserDirs(std::string_view text, std::string_view kKey,
+                                   std::string_view home, std::string_view fallbackName) {
     std::string found;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -129,7 +134,6 @@ std::string DesktopFolderFromUserDirs(std::string_view text, std::string_view ho
                 line.remove_prefix(1);
         };
         skipBlank();
-        constexpr std::string_view kKey = "XDG_DESKTOP_DIR";
         if (line.substr(0, kKey.size()) != kKey)
             continue;
         line.remove_prefix(kKey.size());
@@ -177,7 +181,8 @@ std::string DesktopFolderFromUserDirs(std::string_view text, std::string_view ho
         found = std::string(home);
         while (found.size() > 1 && found.back() == '/')
             found.pop_back();
-        found += "/Desktop";
+        found += "/";
+        found += fallbackName;
     }
     return found;
 }

@@ -25,3 +25,7 @@ std::optional<std::string> DesktopEntryText(const TShellLink &link, bool withTry
 // The desktop folder named by a user-dirs.dirs file's text (XDG_DESKTOP_DIR="$HOME/..." or an
 // absolute path), given the home folder; home/Desktop when the text names none.
 std::string DesktopFolderFromUserDirs(std::string_view userDirsText, std::string_view home);
+// The same for any of the user folders (key "XDG_PICTURES_DIR", ...): home/fallbackName when
+// the text names none.
+std::string UserFolderFromUserDirs(std::string_view userDirsText, std::string_view key,
+                                   std::string_view home, std::string_view fallbackName);

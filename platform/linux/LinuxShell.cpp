@@ -147,6 +147,11 @@ std::optional<std::string> TLinuxShell::SpecialFolderPath(TSpecialFolder folder)
     }
     case TSpecialFolder::Programs:
         return Resolved(XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/applications");
+    case TSpecialFolder::Pictures: {
+        const std::string config = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+        const std::string text = ReadSmallFile(config + "/user-dirs.dirs").value_or("");
+        return Resolved(UserFolderFromUserDirs(text, "XDG_PICTURES_DIR", HomeFolder(), "Pictures"));
+    }
     }
     return std::nullopt;
 }
@@ -196,7 +201,8 @@ bool TLinuxShell::SaveLink(TSpecialFolder folder, const std::string &linkName,
     return true;
 }
 
-std::string TLinuxShell::PlayerDataFolder() {
+std::string TLinuxShell::ChannelDataFolder(int) {
+    // The folder is the channel's already: each channel's build names its own.
     return XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/" + FDataFolderName;
 }
 

@@ -7,7 +7,8 @@
 // over the old one (one that is already exactly right is left alone), the desktop's copy
 // executable; no menu entry where an installed one of the same name is in the system's data
 // folders (XDG_DATA_DIRS), since the user's would hide it; the program's icon as a PNG in its
-// own data folder.
+// own data folder; the pictures folder from the user-dirs configuration (~/Pictures by
+// default); the channel's data folder.
 // Does not yet: mark a desktop launcher trusted (a subclass with GIO does), localised names.
 
 #include "platform/Shell.h"
@@ -27,7 +28,7 @@ public:
     bool SaveLink(TSpecialFolder folder, const std::string &linkName,
                   const TShellLink &link) override;
     std::string ProgramIconFile(std::string_view png) override;
-    std::string PlayerDataFolder() override;
+    std::string ChannelDataFolder(int channel) override;
 
 protected:
     // Tells the desktop that the launcher the program has just written into the desktop folder

@@ -114,6 +114,14 @@ public:
     // a zoom keep 100.
     virtual void SetZoomPercent(int percent) { (void)percent; }
     virtual int ZoomPercent() const { return 100; }
+    // Silences the page's sound, or gives it back. The page plays on as before; only what
+    // reaches the speakers changes, so a game's music is where it was when the sound returns.
+    // An engine with no way to silence its pages ignores this.
+    virtual void SetMuted(bool muted) { (void)muted; }
+    // Takes a picture of what the view shows of the page (its visible part at the view's
+    // size, nothing of the program's own chrome) and hands it to done as PNG bytes, on the GUI
+    // thread, at once or later. Empty bytes when the engine could not take one.
+    virtual void Snapshot(std::function<void(std::string png)> done) { done({}); }
 };
 
 // The script that takes a page's element out of its full screen, for engines whose page runs

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <knownfolders.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -60,6 +61,18 @@ std::optional<std::string> DesktopFolderPath() {
 
 std::optional<std::string> ProgramsFolderPath() {
     return KnownFolderPath(FOLDERID_Programs);
+}
+
+std::optional<std::string> PicturesFolderPath() {
+    return KnownFolderPath(FOLDERID_Pictures);
+}
+
+std::optional<std::string> LocalAppDataFolderPath() {
+    return KnownFolderPath(FOLDERID_LocalAppData);
+}
+
+void OpenFolderInExplorer(const std::string &folder) {
+    ShellExecuteW(nullptr, L"open", Widen(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 std::optional<std::string> DownloadsFolderPath() {

@@ -14,6 +14,10 @@ std::optional<std::string> DesktopFolderPath();
 std::optional<std::string> ProgramsFolderPath();
 // The user's Downloads folder; nothing when it cannot be resolved.
 std::optional<std::string> DownloadsFolderPath();
+std::optional<std::string> PicturesFolderPath();
+std::optional<std::string> LocalAppDataFolderPath();
+// Opens the folder with Explorer (the shell's own verb for it).
+void OpenFolderInExplorer(const std::string &folder);
 
 bool IsFolder(const std::string &path);
 bool MakeFolders(const std::string &path);

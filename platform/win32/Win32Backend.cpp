@@ -41,14 +41,20 @@ bool Hook(w32::QueuedMessage &q) {
 // Opens a popup menu and runs the chosen item's click; the owner takes the menu's messages.
 void RunPopupMenu(TPopupMenu &menu, int x, int y, w32::Handle owner) {
     std::vector<std::string> captions;
+    std::vector<bool> checked;
     for (TMenuItem *item : menu.Items) {
+        checked.push_back(item->CheckItem && item->Checked);
+        if (IsMenuSeparator(item->Caption)) {
+            captions.emplace_back();
+            continue;
+        }
         std::string caption = item->Caption;
         const std::string keys = ShortCutToText(item->ShortCut);
         if (!keys.empty())
             caption += "\t" + keys; // the system puts what follows a tab at the right
         captions.push_back(caption);
     }
-    const int chosen = w32::PopupMenu(captions, x, y, owner);
+    const int chosen = w32::PopupMenu(captions, checked, x, y, owner);
     if (chosen >= 0 && std::size_t(chosen) < menu.Items.size())
         Application->SafeCall([&] { menu.Items[std::size_t(chosen)]->Click(); });
 }

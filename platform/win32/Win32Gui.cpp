@@ -396,6 +396,18 @@ void Minimize(Handle window) {
     ShowWindow(H(window), SW_MINIMIZE);
 }
 
+void BringToFront(Handle window) {
+    if (IsIconic(H(window)))
+        ShowWindow(H(window), SW_RESTORE);
+    SetForegroundWindow(H(window));
+}
+
+void BringToFront(Handle window) {
+    if (IsIconic(H(window)))
+        ShowWindow(H(window), SW_RESTORE);
+    SetForegroundWindow(H(window));
+}
+
 void SetCheck(Handle window, bool checked) {
     SendMessageW(H(window), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }

@@ -87,6 +87,8 @@ void SetFont(Handle window, const std::string &face, int height);
 void SetColorKey(Handle window, bool enabled, std::uint32_t key, const std::uint32_t *pixels,
                  int width, int height);
 void Minimize(Handle window);
+// Restores a minimised window and makes it the foreground window.
+void BringToFront(Handle window);
 // The tooltip shown while the pointer rests on the window; empty for none.
 void SetTip(Handle window, const std::string &text);
 // Lets the window's tooltip see the pointer at a client point of the window.
@@ -183,6 +185,10 @@ int AskUser(Handle owner, const std::string &text, const std::string &caption,
 // Returns the chosen item's index, -1 for none. The owner takes the menu's messages; without
 // one the program's active window does.
 int PopupMenu(const std::vector<std::string> &items, int x, int y, Handle owner = nullptr);
+// The same with each item's kind: an empty caption is a separator line, and an item whose
+// checked flag is set shows a check mark.
+int PopupMenu(const std::vector<std::string> &items, const std::vector<bool> &checked, int x,
+              int y, Handle owner = nullptr);
 // PNG through WIC into premultiplied 0xAARRGGBB words.
 bool DecodePng(const void *data, std::size_t size, int &width, int &height,
                std::vector<std::uint32_t> &pixels);

@@ -100,9 +100,20 @@ int AskUser(Handle owner, const std::string &text, const std::string &caption, s
 }
 
 int PopupMenu(const std::vector<std::string> &items, int x, int y, Handle ownerWindow) {
+    return PopupMenu(items, std::vector<bool>(items.size(), false), x, y, ownerWindow);
+}
+
+int PopupMenu(const std::vector<std::string> &items, const std::vector<bool> &checked, int x,
+              int y, Handle ownerWindow) {
     HMENU menu = CreatePopupMenu();
-    for (size_t i = 0; i < items.size(); ++i)
-        AppendMenuW(menu, MF_STRING, UINT_PTR(i + 1), Widen(items[i]).c_str());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].empty()) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        const UINT check = i < checked.size() && checked[i] ? MF_CHECKED : MF_UNCHECKED;
+        AppendMenuW(menu, MF_STRING | check, UINT_PTR(i + 1), Widen(items[i]).c_str());
+    }
     // The menu needs a foreground window of this program to close when clicked elsewhere.
     HWND owner = H(ownerWindow);
     if (!owner)

@@ -253,6 +253,7 @@ public:
     void SetColorKey(bool enabled, TColor key) override { Form().Key(enabled, key); }
     void SetMinSize(int width, int height) override { w32::SetMinSize(Native(), width, height); }
     void Minimize() override { w32::Minimize(Native()); }
+    void BringToFront() override { w32::BringToFront(Native()); }
     void SetModal(bool modal) override {
         FModal = modal;
         if (modal)

@@ -55,6 +55,8 @@ std::optional<std::string> TWin32Shell::SpecialFolderPath(TSpecialFolder folder)
         return DesktopFolderPath();
     case TSpecialFolder::Programs:
         return ProgramsFolderPath();
+    case TSpecialFolder::Pictures:
+        return PicturesFolderPath();
     }
     return std::nullopt;
 }
@@ -82,9 +84,13 @@ bool TWin32Shell::SaveLink(TSpecialFolder folder, const std::string &linkName,
     return true;
 }
 
-std::string TWin32Shell::PlayerDataFolder() {
-    const std::filesystem::path local = LocalAppDataFolder();
-    return local.empty() ? std::string() : Narrow((local / L"Tarvessa").wstring());
+std::string TWin32Shell::ChannelDataFolder(int channel) {
+    const auto local = LocalAppDataFolderPath();
+    return local ? *local + "\\Tarvessa\\ch" + std::to_string(channel) : std::string();
+}
+
+void TWin32Shell::OpenFolder(const std::string &folder) {
+    OpenFolderInExplorer(folder);
 }
 
 std::string TWin32Shell::ProgramIconFile(std::string_view) {

@@ -18,8 +18,9 @@ public:
     bool SaveLink(TSpecialFolder folder, const std::string &linkName,
                   const TShellLink &link) override;
     std::string ProgramIconFile(std::string_view png) override;
-    // %LOCALAPPDATA%\Tarvessa, where each channel's web engine data has its folder too.
-    std::string PlayerDataFolder() override;
+    // <local application data>\Tarvessa\ch<N>, beside the engine's own folder there.
+    std::string ChannelDataFolder(int channel) override;
+    void OpenFolder(const std::string &folder) override;
 };
 
 // Whether Windows keeps a file of this name exactly as written (UTF-8): not empty, no path or

@@ -3,7 +3,9 @@
 #include "platform/Forms.h"
 #include "platform/web/EngineAdapter.h"
 #include "platform/web/Site.h"
+#include "platform/win32/ProcessAudio.h"
 #include "platform/win32/WebBrowserHost.h"
+#include "platform/win32/WindowPicture.h"
 #include "platform/win32/Win32Downloads.h"
 #include "platform/win32/Win32PageDialogs.h"
 #include "platform/win32/Win32Popup.h"
@@ -75,6 +77,14 @@ public:
         return FHost.Created() ? &FActiveObject : nullptr;
     }
     void LoadHtml(const std::string &html) override { ShowOwnPage("about:blank", html); }
+    // The control plays in this process: its session is the pages' sound. One program, one
+    // session, so the control of any window mutes them all, as the game window's is the one
+    // that asks.
+    void SetMuted(bool muted) override { SetProcessAudioMuted(muted); }
+    // The control has no snapshot of its own: its window draws itself into a picture.
+    void Snapshot(std::function<void(std::string)> done) override {
+        done(WindowPng(FHost.Window()));
+    }
 
     // IWin32WebEngine
     // The control's optical zoom; told again with each page, which may come with a zoom of

@@ -224,7 +224,8 @@ TEST_F(GameCommandsTest, XEmbedTrayIconClickAndExit) {
         std::istringstream in(gui::Xdo("search --onlyvisible --class '^tarvessa-launcher$'"));
         std::string id;
         while (std::getline(in, id))
-            if (auto g = gui::WindowGeometry(id); g && g->width <= 64 && g->height <= 64)
+            if (auto g = gui::WindowGeometry(id); g && g->width <= 64 && g->height <= 64 &&
+                                                       !gui::IsTooltip(id))
                 out.push_back(id);
         return out;
     };
@@ -285,7 +286,7 @@ TEST_F(GameCommandsTest, StatusNotifierItemClickMenuAndExit) {
     EXPECT_EQ(w, 16);
     EXPECT_EQ(h, 16);
     g_variant_unref(pixmap);
-    EXPECT_EQ(host.MenuLabels(item), (std::vector<std::string>{"1:退出", "2:打开"}));
+    EXPECT_EQ(host.MenuLabels(item), (std::vector<std::string>{"1:退出", "2:打开", "4:静音"}));
 
     ASSERT_TRUE(host.Activate(item));
     EXPECT_TRUE(gui::WaitUntil([&] { return p.GameShown(); }, 10s))
@@ -323,7 +324,7 @@ TEST_F(GameCommandsTest, Channel974TrayMenuIsTraditional) {
     gui::Xdo("windowactivate --sync " + p.Game.id);
     gui::Xdo("key F9");
     ASSERT_TRUE(host.WaitForItems(1));
-    EXPECT_EQ(host.MenuLabels(host.Items()[0]), (std::vector<std::string>{"1:退出", "2:打開"}));
+    EXPECT_EQ(host.MenuLabels(host.Items()[0]), (std::vector<std::string>{"1:退出", "2:打開", "4:靜音"}));
     ASSERT_TRUE(host.Activate(host.Items()[0]));
     EXPECT_TRUE(gui::WaitUntil([&] { return p.GameShown(); }, 10s));
 }

@@ -185,6 +185,11 @@ std::vector<Rgb> PictureArea(const std::string &png, int x, int y, int width, in
     return AreaPixels("convert " + Quote(png), x, y, width, height);
 }
 
+bool IsTooltip(const std::string &id) {
+    return Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE 2>/dev/null").find("TOOLTIP") !=
+           std::string::npos;
+}
+
 LauncherProcess::LauncherProcess(int channel, const std::string &proxy,
                                  std::vector<std::string> extraArgs, const std::string &home,
                                  std::vector<std::pair<std::string, std::string>> env) {

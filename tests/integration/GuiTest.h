@@ -38,6 +38,8 @@ struct Geometry {
 // The visible top-level windows whose title matches the regex (xdotool search --name).
 std::vector<std::string> FindWindows(const std::string &titleRegex);
 std::optional<Geometry> WindowGeometry(const std::string &windowId);
+// Whether the window is a tooltip (the tray icon's, say), which is small like a tray icon.
+bool IsTooltip(const std::string &windowId);
 
 struct Window {
     std::string id;

@@ -7,11 +7,17 @@
 #include "game/GameForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/OsFiles.h"
+#include "platform/Shell.h"
 #include "tests/unit/FakeBackend.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,6 +55,15 @@ public:
     void RunScript(const std::string &) override {}
     void SetPageVisible(bool) override {}
     bool PageVisible() const override { return true; }
+    // What the engine was last told about the sound, and the pictures it was asked for.
+    bool Muted = false;
+    std::string SnapshotPng = "\x89PNG\r\n\x1a\nfake";
+    int Snapshots = 0;
+    void SetMuted(bool muted) override { Muted = muted; }
+    void Snapshot(std::function<void(std::string)> done) override {
+        ++Snapshots;
+        done(SnapshotPng);
+    }
     IOleInPlaceActiveObject *ActiveObject() override {
         ++ActiveObjectAsked;
         return OffersActiveObject ? &Accelerators : nullptr;
@@ -149,6 +164,8 @@ const HookRow kHookRows[] = {
     {"RightNeverTranslated",     KD,       VK_RIGHT,  false, true,  true,  1,  false, true,   true,  false, 0,     true,  false},
     {"UpTranslated",             KD,       VK_UP,     false, true,  true,  1,  false, true,   true,  true,  0,     true,  false},
     {"TabTranslated",            KD,       VK_TAB,    false, true,  true,  1,  false, true,   true,  true,  0,     true,  false},
+    {"F8",                       KD,       VK_F8,     false, true,  true,  0,  false, true,   true,  false, 0,     true,  false},
+    {"F12",                      KD,       VK_F12,    false, true,  true,  0,  false, true,   true,  false, 0,     true,  false},
     {"MouseMoveWithF5Value",     WM_MOUSEMOVE, VK_F5, false, true,  true,  1,  false, false,  false, false, 0,     true,  false},
 };
 // clang-format on
@@ -247,14 +264,151 @@ TEST(GameCommands, MenusHaveTheirCaptionsAndShortcuts) {
     std::vector<std::string> captions;
     for (TMenuItem *i : Form2->PopupMenu1->Items)
         captions.push_back(i->Caption + "|" + ShortCutToText(i->ShortCut));
+    // The window's five commands first, then the sound and the screenshot in a group.
     EXPECT_EQ(captions, (std::vector<std::string>{"刷新|F5", "隐藏/显示|F9", "清理缓存|",
-                                                  "重置窗口|", "退出|"}));
+                                                  "重置窗口|", "退出|", "-|", "静音|F8",
+                                                  "隐藏时静音|", "截图|F12"}));
     captions.clear();
     for (TMenuItem *i : Form2->PopupMenu2->Items)
         captions.push_back(i->Caption);
-    EXPECT_EQ(captions, (std::vector<std::string>{"退出", "打开"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"退出", "打开", "-", "静音"}));
     EXPECT_EQ(Form2->TrayIcon1->PopupMenu, Form2->PopupMenu2);
     EXPECT_FALSE(Form2->TrayIcon1->Visible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound and screenshots.
+
+TEST(GameSound, F8TheMenuAndTheTrayMuteAndShowIt) {
+    GameRig rig;
+    rig.StartGame();
+    EXPECT_FALSE(rig.Engine.Muted);
+    EXPECT_EQ(Form2->TrayIcon1->Hint(), "Tarvo");
+    rig.Hook(WM_KEYDOWN, VK_F8);
+    EXPECT_TRUE(rig.Engine.Muted);
+    EXPECT_TRUE(Form2->N9->Checked);
+    EXPECT_TRUE(Form2->N13->Checked);
+    EXPECT_EQ(Form2->TrayIcon1->Hint(), "Tarvo (已静音)");
+    Form2->N9->Click();
+    EXPECT_FALSE(rig.Engine.Muted);
+    EXPECT_FALSE(Form2->N9->Checked);
+    Form2->N13->Click();
+    EXPECT_TRUE(rig.Engine.Muted);
+    EXPECT_TRUE(Form2->N9->Checked);
+    // The mute holds through the tray and back.
+    rig.Hook(WM_KEYDOWN, VK_F9);
+    EXPECT_TRUE(rig.Engine.Muted);
+    rig.Hook(WM_KEYDOWN, VK_F9);
+    EXPECT_TRUE(rig.Engine.Muted);
+}
+
+TEST(GameSound, MuteWhileHiddenSilencesOnlyInTheTray) {
+    GameRig rig;
+    rig.StartGame();
+    Form2->N10->Click();
+    EXPECT_TRUE(Form2->N10->Checked);
+    EXPECT_FALSE(rig.Engine.Muted);
+    rig.Hook(WM_KEYDOWN, VK_F9);
+    EXPECT_TRUE(rig.Engine.Muted);
+    EXPECT_EQ(Form2->TrayIcon1->Hint(), "Tarvo (已静音)");
+    EXPECT_FALSE(Form2->N13->Checked); // the player's own mute is still off
+    Form2->N7->Click();                // 打开
+    EXPECT_FALSE(rig.Engine.Muted);
+    // Without a tray F9 only minimises: the game stays audible.
+    rig.Desktop.TrayHost = false;
+    rig.Hook(WM_KEYDOWN, VK_F9);
+    EXPECT_FALSE(rig.Engine.Muted);
+}
+
+TEST(GameSound, AnEngineSetLaterIsToldTheMute) {
+    GameRig rig;
+    rig.StartGame();
+    rig.Hook(WM_KEYDOWN, VK_F8);
+    ScriptedEngine next;
+    Form2->WebBrowser1->SetEngine(&next);
+    EXPECT_TRUE(next.Muted);
+    Form2->WebBrowser1->SetEngine(&rig.Engine);
+}
+
+TEST(GameSound, TheSecondAccountShowsItsNumber) {
+    GameRig rig;
+    Form2->SetAccount(2);
+    rig.StartGame();
+    EXPECT_EQ(Form2->Caption(), "Tarvo [2]");
+    rig.Hook(WM_KEYDOWN, VK_F8);
+    EXPECT_EQ(Form2->TrayIcon1->Hint(), "Tarvo [2] (已静音)");
+}
+
+TEST(GameSound, TraditionalChannelsGetTraditionalCaptions) {
+    GameRig rig;
+    rig.StartGame(974);
+    EXPECT_EQ(Form2->N9->Caption, "靜音");
+    EXPECT_EQ(Form2->N10->Caption, "隱藏時靜音");
+    EXPECT_EQ(Form2->N11->Caption, "截圖");
+    EXPECT_EQ(Form2->N13->Caption, "靜音");
+}
+
+// A shell whose pictures folder is a folder of the test's own.
+class PicturesShell : public IShell {
+public:
+    std::string Pictures;
+    std::vector<std::string> Opened;
+    std::string ModuleFileName() override { return {}; }
+    std::optional<std::string> SpecialFolderPath(TSpecialFolder f) override {
+        return f == TSpecialFolder::Pictures ? std::optional<std::string>(Pictures) : std::nullopt;
+    }
+    bool SaveLink(TSpecialFolder, const std::string &, const TShellLink &) override { return false; }
+    std::string ProgramIconFile(std::string_view) override { return {}; }
+    void OpenFolder(const std::string &folder) override { Opened.push_back(folder); }
+};
+
+TEST(GameScreenshot, F12AndTheMenuSaveThePagePictureAndSayWhere) {
+    const std::string root = (std::filesystem::temp_directory_path() /
+                              ("tarvessa-shot-" + std::to_string(std::random_device{}())))
+                                 .string();
+    PicturesShell shell;
+    shell.Pictures = root + "/Bilder";
+    const std::string folder =
+        shell.Pictures + (HostPathStyle() == TPathStyle::Windows ? "\\" : "/") + "Tarvessa";
+    SetShell(&shell);
+    GameRig rig;
+    rig.StartGame();
+    rig.Desktop.BoxAnswer = IDYES; // the notice's 打开文件夹
+    rig.Hook(WM_KEYDOWN, VK_F12);
+    Form2->N11->Click();
+    EXPECT_EQ(rig.Engine.Snapshots, 2);
+    std::vector<std::string> files;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        files.push_back(e.path().filename().string());
+    ASSERT_EQ(files.size(), 2u); // the second of the same second does not replace the first
+    {
+        std::ifstream in(std::filesystem::path(folder) / files[0], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), rig.Engine.SnapshotPng);
+    }
+    ASSERT_EQ(rig.Desktop.Boxes.size(), 2u);
+    EXPECT_NE(rig.Desktop.Boxes[0].text.find("截图已保存到 " + folder), std::string::npos);
+    EXPECT_NE(rig.Desktop.Boxes[0].text.find("打开文件夹"), std::string::npos);
+    EXPECT_EQ(shell.Opened, (std::vector<std::string>(2, folder)));
+
+    // A page the engine could not capture: a notice, no file.
+    rig.Engine.SnapshotPng.clear();
+    rig.Desktop.BoxAnswer = IDNO;
+    rig.Hook(WM_KEYDOWN, VK_F12);
+    ASSERT_EQ(rig.Desktop.Boxes.size(), 3u);
+    EXPECT_NE(rig.Desktop.Boxes[2].text.find("截图未能保存"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              2);
+    SetShell(nullptr);
+    std::filesystem::remove_all(root);
+}
+
+TEST(GameScreenshot, WithoutADesktopNothingIsWritten) {
+    GameRig rig;
+    rig.StartGame();
+    rig.Hook(WM_KEYDOWN, VK_F12);
+    EXPECT_EQ(rig.Engine.Snapshots, 1);
+    EXPECT_TRUE(rig.Desktop.Boxes.empty());
 }
 
 TEST(GameCommands, Channel974TakesTraditionalCaptionsOnlyWhenStartedByRequest) {

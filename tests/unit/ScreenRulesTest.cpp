@@ -163,9 +163,7 @@ TEST(FullScreenMenu, OpensWhereTheMenuButtonWouldBe) {
     EXPECT_EQ(FullScreenMenuPoint(Bounds(1920, 0, 1280, 1024)), (TPoint{3000, 30}));
 }
 
-TEST(KeptZoom, IsKeptPerChannelAndShownInPercent) {
-    EXPECT_EQ(ZoomFileName(83), "zoom-ch83");
-    EXPECT_NE(ZoomFileName(83), ZoomFileName(974));
+TEST(KeptZoom, IsShownInPercent) {
     EXPECT_EQ(ZoomLabelText(125), "125%");
 }
 

@@ -552,8 +552,8 @@ struct TFakeView : TFake {
         Runtime = runtime;
         Settings.Log = &Log;
         Controller.View = this;
-        Make<ICoreWebView2_13>(
-            {__uuidof(ICoreWebView2), __uuidof(ICoreWebView2_2), __uuidof(ICoreWebView2_4)});
+        Make<ICoreWebView2_13>({__uuidof(ICoreWebView2), __uuidof(ICoreWebView2_2),
+                                __uuidof(ICoreWebView2_4), __uuidof(ICoreWebView2_8)});
         using V = ICoreWebView2;
         On(&V::get_Settings, [](void *s, ICoreWebView2Settings **v) -> HRESULT {
             *v = Me<TFakeView>(s).Settings.As<ICoreWebView2Settings>();
@@ -646,6 +646,24 @@ struct TFakeView : TFake {
            });
         On(&ICoreWebView2_2::get_Environment, [](void *s, ICoreWebView2Environment **v) -> HRESULT {
             *v = Me<TFakeView>(s).Runtime->Environment->As<ICoreWebView2Environment>();
+            return S_OK;
+        });
+        On(&V::CapturePreview,
+           [](void *s, COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT format, IStream *stream,
+              ICoreWebView2CapturePreviewCompletedHandler *h) -> HRESULT {
+               if (format != COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG || !stream || !h)
+                   return E_INVALIDARG;
+               const std::string png = Me<TFakeView>(s).Log.Preview;
+               stream->Write(png.data(), ULONG(png.size()), nullptr);
+               h->Invoke(S_OK);
+               return S_OK;
+           });
+        On(&ICoreWebView2_8::put_IsMuted, [](void *s, BOOL muted) -> HRESULT {
+            Me<TFakeView>(s).Log.Muted = muted != FALSE;
+            return S_OK;
+        });
+        On(&ICoreWebView2_8::get_IsMuted, [](void *s, BOOL *muted) -> HRESULT {
+            *muted = Me<TFakeView>(s).Log.Muted ? TRUE : FALSE;
             return S_OK;
         });
         On(&ICoreWebView2_13::get_Profile, [](void *s, ICoreWebView2Profile **v) -> HRESULT {

@@ -30,6 +30,9 @@ struct TFakeViewLog {
     bool ContextMenus = true, DevTools = true, DefaultDialogs = true;
     bool Closed = false;
     bool Visible = true;
+    bool Muted = false; // ICoreWebView2_8's mute
+    // What CapturePreview writes into the program's stream.
+    std::string Preview = "\x89PNG\r\n\x1a\nfake page";
     int Bounds[4] = {0, 0, 0, 0}; // left, top, right, bottom
     double Zoom = 1.0;            // the controller's ZoomFactor
     int ZoomsPut = 0;             // put_ZoomFactor calls

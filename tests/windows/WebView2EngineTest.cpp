@@ -404,6 +404,37 @@ TEST(WebView2EngineTest, AViewIsHiddenFromTheRuntimeWhileItsWindowIsAwayUnlessIt
     EXPECT_FALSE(rig.Runtime.Log(1).Visible);
 }
 
+TEST(WebView2EngineTest, TheGameWindowsMuteIsTheViewsOwnAlsoForANewView) {
+    Rig rig;
+    rig.Playing("http://game.example/play?s=1");
+    EXPECT_FALSE(rig.Runtime.Log(1).Muted);
+    Form2->SetMuted(true);
+    EXPECT_TRUE(rig.Runtime.Log(1).Muted);
+    EXPECT_FALSE(rig.Runtime.Log(0).Muted) << "the launcher's page is not the game";
+    // The view that replaces one whose browser process ended is muted from the start.
+    rig.Runtime.ProcessFailed(1, kBrowserExited);
+    ASSERT_EQ(rig.Runtime.Views(), 3);
+    EXPECT_TRUE(rig.Runtime.Log(2).Muted);
+    Form2->SetMuted(false);
+    EXPECT_FALSE(rig.Runtime.Log(2).Muted);
+    // Hidden to the tray with "mute while hidden": silent there, audible again when back.
+    Form2->Show();
+    Form2->SetMuteWhileHidden(true);
+    Form2->N2->Click();
+    EXPECT_TRUE(rig.Runtime.Log(2).Muted);
+    Form2->N7->Click();
+    EXPECT_FALSE(rig.Runtime.Log(2).Muted);
+}
+
+TEST(WebView2EngineTest, ASnapshotIsTheViewsPreviewAsPng) {
+    Rig rig;
+    rig.Playing("http://game.example/play?s=1");
+    std::optional<std::string> png;
+    Form2->WebBrowser1->Snapshot([&](std::string bytes) { png = std::move(bytes); });
+    ASSERT_TRUE(png);
+    EXPECT_EQ(*png, rig.Runtime.Log(1).Preview);
+}
+
 TEST(WebView2EngineTest, AnEndedPageProcessReloadsOnceThenShowsTheCrashPage) {
     Rig rig;
     rig.Playing("http://game.example/play?s=1");

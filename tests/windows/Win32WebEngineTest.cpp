@@ -7,6 +7,8 @@
 #include "BrowserTestSupport.h"
 #include "launcher/HandOff.h"
 #include "platform/web/FramePolicy.h"
+#include "platform/win32/ProcessAudio.h"
+#include "platform/win32/Win32Gui.h"
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32Popup.h"
 
@@ -156,6 +158,35 @@ TEST_F(Win32WebEngineTest, AFramesNavigationIsToldWithTheFramesOriginAsTheContro
         EXPECT_EQ(seen.Origin, row.origin) << row.name;
         EXPECT_EQ(MaySteer(seen, top), row.maySteer) << row.name;
     }
+}
+
+// The control plays in this process, so its mute is the process's audio session, as the
+// system's volume mixer shows it.
+TEST_F(Win32WebEngineTest, MuteSilencesTheProcesssOwnAudioSession) {
+    if (!SetProcessAudioMuted(false))
+        GTEST_SKIP() << "this system offers the process no playback device";
+    ASSERT_FALSE(ProcessAudioMuted());
+    Engine->SetMuted(true);
+    EXPECT_TRUE(ProcessAudioMuted());
+    Engine->SetMuted(false);
+    EXPECT_FALSE(ProcessAudioMuted());
+    Engine->SetMuted(true);
+    EXPECT_TRUE(ProcessAudioMuted());
+    Engine->SetMuted(false);
+}
+
+// The control's window draws itself into the picture, at the control's size. (Wine draws no
+// page, so only the size and the format are what a player would see.)
+TEST_F(Win32WebEngineTest, ASnapshotIsAPngOfTheControlsWindow) {
+    std::string png;
+    Engine->Snapshot([&](std::string bytes) { png = std::move(bytes); });
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(w32::DecodePng(png.data(), png.size(), width, height, pixels));
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
 }
 
 TEST_F(Win32WebEngineTest, CancelInBeforeNavigateKeepsTheRequestFromTheServer) {

@@ -112,7 +112,8 @@ for _ in $(seq 1 50); do [ -n "$(icon_line)" ] && break; sleep 0.2; done
 [ -n "$(icon_line)" ] || fail "no icon came into the tray the second time"
 sleep 0.5
 xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
-# The menu is the program's one visible window now; its two items share its height. (Keys
+# The menu is the program's one visible window now: "退出", "打开", a separator line and "静音",
+# the separator about half an item high, so "打开" spans about 0.29 to 0.57 of its height. (Keys
 # cannot choose here: with the game window hidden no window of the program has X focus.)
 menu=
 for _ in $(seq 1 25); do
@@ -126,7 +127,7 @@ sleep 0.5
 shot game-window-tray-menu
 geometry "$menu"
 echo "tray menu ${WIDTH}x$HEIGHT at $X,$Y"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4)) click 1
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 8)) click 1
 game=$(wait_window Tarvo 10) || fail "the tray menu's second item did not bring the window back"
 
 # The menu's third item opens the cache cleaner, 360 pixels left of the window's right edge

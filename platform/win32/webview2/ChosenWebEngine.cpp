@@ -60,8 +60,8 @@ TPageDialogAnswer AskInProgramBox(const TPageDialogQuestion &q) {
 
 } // namespace
 
-void ChooseWin32WebEngine(int channel) {
-    gSession = MakeWebView2Session(channel);
+void ChooseWin32WebEngine(int channel, int account) {
+    gSession = MakeWebView2Session(channel, account);
     if (!gSession) {
         UseSystemControl({});
         return;

@@ -199,6 +199,14 @@ public:
         FKeepsPaceHidden = keep;
         FHost.SetKeepsPaceHidden(keep);
     }
+    void SetMuted(bool muted) override {
+        FMuted = muted;
+        FHost.SetMuted(muted);
+    }
+    bool Muted() const override { return FMuted; }
+    void Snapshot(std::function<void(std::string)> done) override {
+        FHost.CapturePreview(std::move(done));
+    }
 
     void ExitPageFullScreen() override {
         if (FPageFullScreen)
@@ -487,6 +495,7 @@ private:
     bool FKeepsPaceHidden = false;
     TWebView2Downloads FDownloads{FHost};
     TDialogBudget FDialogs;
+    bool FMuted = false;
     // Last: its view reports into the members above.
     TWebView2Host FHost;
 };

@@ -78,7 +78,9 @@ std::unique_ptr<IWin32WebEngine> CreateWebView2Engine(void *parent, TWebView2Ses
 // Chooses the engine for the whole program from the registry (WebView2 where a runtime is
 // installed, the system control otherwise), starts the runtime with the channel's user-data
 // folder, and makes the matching URL cache the cache cleaner's. Once, before the first window.
-void ChooseWin32WebEngine(int channel);
+// A second account (platform/Instances.h) has WebView2 data of its own; the system control has
+// one store per user, so it never runs a second account.
+void ChooseWin32WebEngine(int channel, int account = 1);
 
 // The engine for a browser peer's window (an HWND), as chosen.
 std::unique_ptr<IWin32WebEngine> CreateChosenWebEngine(void *parent);

@@ -40,6 +40,10 @@ public:
     void LoadHtml(const std::string &html) override { FEngine->LoadHtml(html); }
     void SetKeepsPaceHidden(bool keep) override { FEngine->SetKeepsPaceHidden(keep); }
     void ExitPageFullScreen() override { FEngine->ExitPageFullScreen(); }
+    void SetMuted(bool muted) override { FEngine->SetMuted(muted); }
+    void Snapshot(std::function<void(std::string)> done) override {
+        FEngine->Snapshot(std::move(done));
+    }
     void SetZoomPercent(int percent) override { FEngine->SetZoomPercent(percent); }
     int ZoomPercent() const override { return FEngine->ZoomPercent(); }
     void SetBounds(int left, int top, int width, int height) override {
@@ -68,6 +72,7 @@ private:
         next->SetPageVisible(FVisible);
         next->SetKeepsPaceHidden(old.KeepsPaceHidden());
         next->SetZoomPercent(old.ZoomPercent());
+        next->SetMuted(old.Muted());
         const auto backlog = old.TakeBacklog();
         FRetired = std::exchange(FEngine, std::move(next));
         for (const auto &ask : backlog) {

@@ -32,6 +32,7 @@ struct TWebView2Host::TImpl {
     bool Visible = true;     // what the program asked (SetVisible)
     bool KeepsPace = false;  // stays visible to the runtime while its window is away
     bool ToldVisible = true; // what the controller was last told (Attach always tells it)
+    bool Muted = false;      // what the program asked (SetMuted); told to every new view
     HWND Root = nullptr;     // the top-level window watched for moves, hiding and minimising
     std::string LastSource;
     // The address of each navigation under way, by its id: the completion does not say it.
@@ -86,6 +87,16 @@ struct TWebView2Host::TImpl {
             return;
         Controller->put_IsVisible(visible ? TRUE : FALSE);
         ToldVisible = visible;
+    }
+
+    // The runtime's own mute (ICoreWebView2_8): the page's audio is silenced, its streams and
+    // timers go on. A runtime older than that has no mute, and the page stays audible.
+    void TellMuted() {
+        if (!View)
+            return;
+        TComPtr<ICoreWebView2_8> view8;
+        if (SUCCEEDED(View->QueryInterface(IID_PPV_ARGS(&view8))) && view8)
+            view8->put_IsMuted(Muted ? TRUE : FALSE);
     }
 
     // The view draws its pop-ups (a select's list, a date picker) at screen places it works
@@ -149,6 +160,7 @@ struct TWebView2Host::TImpl {
             RegisterDownloads();
         WatchRoot();
         TellVisible(true);
+        TellMuted();
         return true;
     }
 
@@ -530,6 +542,39 @@ void TWebView2Host::ExecuteScript(const std::string &script) {
     FImpl->View->ExecuteScript(Widen(script).c_str(), ignored.Get());
 }
 
+void TWebView2Host::CapturePreview(std::function<void(std::string)> done) {
+    IStream *stream = nullptr;
+    if (!FImpl->View || FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) {
+        done({});
+        return;
+    }
+    // The stream is the runtime's to write until it answers; the answer reads it back.
+    auto finished = MakeHandler<ICoreWebView2CapturePreviewCompletedHandler>(
+        [stream, done, alive = FImpl->Alive.Watch()](HRESULT result) {
+            std::string png;
+            STATSTG stat{};
+            HGLOBAL memory = nullptr;
+            if (!alive.expired() && SUCCEEDED(result) &&
+                SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) &&
+                SUCCEEDED(GetHGlobalFromStream(stream, &memory)))
+                if (const void *bytes = GlobalLock(memory)) {
+                    png.assign(static_cast<const char *>(bytes),
+                               std::size_t(stat.cbSize.QuadPart));
+                    GlobalUnlock(memory);
+                }
+            stream->Release();
+            done(std::move(png));
+            return S_OK;
+        });
+    if (FAILED(FImpl->View->CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG, stream,
+                                           finished.Get()))) {
+        // No answer will come: the handler, and with it the stream, is ours to end.
+        stream->AddRef();
+        finished->Invoke(E_FAIL);
+        stream->Release();
+    }
+}
+
 std::string TWebView2Host::Source() const {
     return FImpl->Source();
 }
@@ -566,6 +611,11 @@ void TWebView2Host::SetZoomFactor(double factor) {
 
 double TWebView2Host::ZoomFactor() const {
     return FImpl->Zoom;
+}
+
+void TWebView2Host::SetMuted(bool muted) {
+    FImpl->Muted = muted;
+    FImpl->TellMuted();
 }
 
 void TWebView2Host::Focus() {

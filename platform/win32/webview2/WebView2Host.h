@@ -186,6 +186,9 @@ public:
     void Stop();
     void Reload();
     void ExecuteScript(const std::string &script);
+    // The page as the view shows it, as PNG bytes, to done once the runtime answers (empty when
+    // there is no view or the runtime could not take it).
+    void CapturePreview(std::function<void(std::string)> done);
     // Stops a download the events were told of (DownloadStarting's id).
     void CancelDownload(int id);
     // The view's address, or the last one it had before its process ended.
@@ -201,6 +204,8 @@ public:
     // anew after its browser process ended.
     void SetZoomFactor(double factor);
     double ZoomFactor() const;
+    // Silences the page's sound through the runtime's own mute, now and for a view made later.
+    void SetMuted(bool muted);
     // Gives the page the keyboard focus (the view's window is not the peer's).
     void Focus();
     // The top-level window the view is in (an HWND), to which its keys are said to go.

@@ -1,5 +1,6 @@
 #include "platform/win32/webview2/WebView2Start.h"
 
+#include "platform/Instances.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/webview2/WebView2Api.h"
 #include "platform/win32/webview2/WebView2Loader.h"
@@ -10,7 +11,11 @@
 #include <memory>
 #include <optional>
 
-std::unique_ptr<TWebView2Session> MakeWebView2Session(int channel) {
+bool WebView2RuntimeFound() {
+    return ChooseWebEngine(ReadWebView2Registrations()).engine == TWebEngine::WebView2;
+}
+
+std::unique_ptr<TWebView2Session> MakeWebView2Session(int channel, int account) {
     const TWebEngineChoice choice = ChooseWebEngine(ReadWebView2Registrations());
     if (choice.engine != TWebEngine::WebView2)
         return nullptr;
@@ -18,7 +23,9 @@ std::unique_ptr<TWebView2Session> MakeWebView2Session(int channel) {
     if (local.empty())
         return nullptr; // nowhere to keep the cookies: the system control keeps its own
     const std::filesystem::path runtime = choice.folder;
-    const std::filesystem::path data = WebView2UserDataFolder(local, channel);
+    std::filesystem::path data = WebView2UserDataFolder(local, channel);
+    if (account > 1)
+        data = data.parent_path() / AccountSubfolder(account) / data.filename();
     return std::make_unique<TWebView2Session>(
         [runtime, data](void *handler) -> long {
             return StartWebView2Environment(

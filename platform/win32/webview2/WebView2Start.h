@@ -12,7 +12,12 @@
 // in the channel's folder under the player's local application data, so cookies (and the
 // login) persist across starts and stay apart from other channels'. Not started yet. Null when
 // no runtime is installed: the system's WebBrowser control is the engine then.
-std::unique_ptr<TWebView2Session> MakeWebView2Session(int channel);
+// A second account's data go to a folder of its own beside the first's
+// (<channel>\account<N>\WebView2), so each account keeps its own login.
+std::unique_ptr<TWebView2Session> MakeWebView2Session(int channel, int account = 1);
+
+// Whether the registry names a runtime whose engine is on disk (without starting it).
+bool WebView2RuntimeFound();
 
 // Lets the runtime's answers arrive (they come as window messages) until done() is true or
 // timeoutMs have passed; false on the timeout. Input to the program's windows waits in the

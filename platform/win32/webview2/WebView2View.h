@@ -24,6 +24,8 @@ public:
     virtual std::vector<TAsk> TakeBacklog() = 0;
     virtual IWebEngineEvents *Events() const = 0;
     virtual bool KeepsPaceHidden() const = 0;
+    // Whether the program silenced the view's sound, for the engine that takes its place.
+    virtual bool Muted() const = 0;
 };
 
 // unavailable: called once the view cannot be made; it may replace this engine, and nothing of
