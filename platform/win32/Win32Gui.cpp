@@ -402,12 +402,6 @@ void BringToFront(Handle window) {
     SetForegroundWindow(H(window));
 }
 
-void BringToFront(Handle window) {
-    if (IsIconic(H(window)))
-        ShowWindow(H(window), SW_RESTORE);
-    SetForegroundWindow(H(window));
-}
-
 void SetCheck(Handle window, bool checked) {
     SendMessageW(H(window), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
