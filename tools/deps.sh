@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
+  libssl-dev openssl
   librsvg2-common
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick x11-utils
