@@ -3,6 +3,7 @@
 #include "platform/win32/WebBrowserHost.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Gui.h"
+#include "platform/win32/Win32Update.h"
 #include "platform/win32/webview2/WebView2Engine.h"
 
 #include <cstdio>
@@ -20,5 +21,6 @@ bool StartBackend(const LauncherOptions &options) {
     SetBrowserEmulation(ProgramFileName());
     // WebView2 where its runtime is installed, the control above where it is not.
     ChooseWin32WebEngine(options.Channel);
+    InstallWin32UpdateServices(options.Channel);
     return true;
 }
