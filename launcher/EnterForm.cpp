@@ -73,7 +73,12 @@ void TForm1::StartUpdateCheck() {
 
 void TForm1::ShowUpdateNotice(const TUpdateDescription &Update,
                               const std::filesystem::path &Installer) {
+    // Once the game has been handed over the player is playing: the notice waits for the
+    // next start, and the verified installer stays for it.
+    if (GameStarted)
+        return;
     FUpdateInstaller = Installer;
+    FUpdate = std::make_unique<TUpdateDescription>(Update);
     const bool asks = !Installer.empty() && UpdateInstaller();
     UpdateLabel->SetCaption(UpdateNoticeText(ProgramTextScript(), Update.Version, asks));
     UpdateLabel->Show();
@@ -89,7 +94,18 @@ void TForm1::ShowUpdateNotice(const TUpdateDescription &Update,
 // running version is replaced under it, and the new version starts after it.
 void TForm1::UpdateButtonClick(TObject *) {
     IUpdateInstaller *installer = UpdateInstaller();
-    if (FUpdateInstaller.empty() || !installer || !installer->InstallAfterExit(FUpdateInstaller))
+    IUpdateCrypto *crypto = UpdateCrypto();
+    if (FUpdateInstaller.empty() || !installer || !crypto || !FUpdate)
+        return;
+    // The file has sat in the data folder since it was checked: what runs is checked again.
+    if (JudgeDownload(*FUpdate, FUpdateInstaller, *crypto) != TUpdateVerdict::Found) {
+        WriteUpdateLog("update refused: the downloaded update changed after it was checked");
+        std::error_code ec;
+        std::filesystem::remove(FUpdateInstaller, ec);
+        LaterButtonClick(nullptr);
+        return;
+    }
+    if (!installer->InstallAfterExit(FUpdateInstaller))
         return;
     WebBrowser1->Stop();
     Close();

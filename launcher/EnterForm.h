@@ -90,6 +90,7 @@ private:
     void OpenPortal(std::string_view ChannelRow::*Column);
     std::unique_ptr<TUpdateCheck> FUpdateCheck;
     std::filesystem::path FUpdateInstaller;
+    std::unique_ptr<TUpdateDescription> FUpdate;
 };
 
 extern TForm1 *Form1;

@@ -102,6 +102,7 @@ void TUpdateCheck::Start() {
     if (FStarted || !FSettings.Enabled())
         return;
     FStarted = true;
+    ForgetOldDownloads();
     if (!FSettings.TestCaFile.empty() && !FFetcher.TrustOnlyTestCa(FSettings.TestCaFile)) {
         Refuse(TUpdateVerdict::Unavailable, "the test CA could not be read");
         return;
@@ -139,8 +140,19 @@ void TUpdateCheck::Signed(const std::string &text, std::optional<std::string> si
             OnFound(d, {});
         return;
     }
-    // The download goes to a name nothing runs, and gets its real name only once it matches.
+    // An installer of this version kept from an earlier start (the player was playing, or
+    // said later) serves again if it still matches; anything else of that name goes.
     std::error_code ec;
+    const auto kept = DownloadFolder / ("update-" + d.Version + ".exe");
+    if (std::filesystem::exists(kept, ec)) {
+        if (JudgeDownload(d, kept, FCrypto) == TUpdateVerdict::Found) {
+            if (OnFound)
+                OnFound(d, kept);
+            return;
+        }
+        std::filesystem::remove(kept, ec);
+    }
+    // The download goes to a name nothing runs, and gets its real name only once it matches.
     std::filesystem::create_directories(DownloadFolder, ec);
     const auto part = DownloadFolder / ("update-" + d.Version + ".part");
     std::filesystem::remove(part, ec);
@@ -174,6 +186,27 @@ void TUpdateCheck::Downloaded(const TUpdateDescription &d, const std::filesystem
     }
     if (OnFound)
         OnFound(d, installer);
+}
+
+void TUpdateCheck::ForgetOldDownloads() {
+    // What an interrupted start left half done, and installers of versions that are not newer
+    // than this one (an update that has been installed) are of no use any more.
+    if (DownloadFolder.empty())
+        return;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(DownloadFolder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const auto &path = it->path();
+        const std::string name = path.filename().string();
+        bool stale = path.extension() == ".part";
+        if (path.extension() == ".exe" && name.rfind("update-", 0) == 0) {
+            const std::string version = path.stem().string().substr(7);
+            stale = CompareVersions(version, FRunning.Version).value_or(0) <= 0;
+        }
+        std::error_code removed;
+        if (stale)
+            std::filesystem::remove(path, removed);
+    }
 }
 
 void TUpdateCheck::Refuse(TUpdateVerdict verdict, const std::string &detail) {

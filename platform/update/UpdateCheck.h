@@ -97,6 +97,7 @@ private:
     void Signed(const std::string &text, std::optional<std::string> signature);
     void Downloaded(const TUpdateDescription &d, const std::filesystem::path &part, bool ok);
     void Refuse(TUpdateVerdict verdict, const std::string &detail = {});
+    void ForgetOldDownloads();
 
     TUpdateSettings FSettings;
     TRunningProgram FRunning;

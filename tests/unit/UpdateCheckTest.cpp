@@ -236,6 +236,38 @@ TEST_F(UpdateDecisionTest, KeepsOnlyADownloadThatMatchesAndTellsEachRefusalOnce)
     }
 }
 
+TEST_F(UpdateDecisionTest, ReusesAKeptInstallerThatStillMatchesAndForgetsStaleOnes) {
+    const std::string installer = "MZ pretend installer";
+    const std::string url = "https://updates.lanternfall.example/setup.exe";
+    const std::string text = fixtures::DescriptionText(83, "1.1.5.06", url, installer.size(),
+                                                       Signer.Sha256(installer),
+                                                       fixtures::UtcTimeIn(24h));
+    const auto folder = Signer.Dir() / "kept";
+    std::filesystem::create_directories(folder);
+    fixtures::TUpdateSigner::Write(folder / "update-1.1.5.06.exe", installer);
+    fixtures::TUpdateSigner::Write(folder / "update-1.1.5.05.exe", "installed already");
+    fixtures::TUpdateSigner::Write(folder / "update-1.1.5.07.part", "interrupted");
+    TFakeFetcher fetcher;
+    fetcher.Answers["https://u.example/d"] = text;
+    fetcher.Answers["https://u.example/d.sig"] = Signer.Sign(text);
+    TRunningProgram running{83, "1.1.5.05", 0};
+    running.Now = std::chrono::duration_cast<std::chrono::seconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+    TUpdateCheck check({"https://u.example/d", Signer.PublicKey(), {}}, running,
+                       OpenSslUpdateCrypto(), fetcher, nullptr);
+    check.DownloadFolder = folder;
+    std::filesystem::path found;
+    check.OnFound = [&](const TUpdateDescription &, const std::filesystem::path &f) { found = f; };
+    check.Start();
+    EXPECT_EQ(found, folder / "update-1.1.5.06.exe");
+    EXPECT_EQ(fetcher.Asked.size(), 2u) << "the kept installer was downloaded again";
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"update-1.1.5.06.exe"});
+}
+
 TEST_F(UpdateDecisionTest, AsksNobodyWithoutAnAddressOrAKey) {
     for (const TUpdateSettings &settings :
          {TUpdateSettings{"", Signer.PublicKey(), {}}, TUpdateSettings{"https://u.example/d", "", {}},
