@@ -2,7 +2,8 @@
 // for the demo and the tests. The shipped program reads no command line.
 //
 //   tarvessa-devhost [--channel N] [--proxy http://127.0.0.1:PORT] [--submit URL BODY]
-//                    [--update-url URL --update-key PEMFILE [--update-ca CAFILE]]
+//                    [--update-url URL --update-key PEMFILE [--update-ca CAFILE]
+//                     [--update-version VERSION]]
 //
 // --proxy is for the WebKit engine; the Windows control takes the system's proxy settings.
 // --submit has the launcher's browser post BODY to URL once its window has been drawn, as a
@@ -10,7 +11,8 @@
 // under Wine has no HTML engine), it is how a test makes the login page post.
 // --update-url and --update-key replace the channel's update settings for this start, and
 // --update-ca makes that CA file the only one the update's transfers trust: a test's own
-// server, key pair and certificate, without the system's CA store being touched.
+// server, key pair and certificate, without the system's CA store being touched;
+// --update-version has the check take VERSION as the running one.
 
 #include "app/Launcher.h"
 #include "launcher/UpdateNotice.h"
@@ -48,6 +50,9 @@ int Run(const std::vector<std::string> &args) {
             updateGiven = true;
         } else if (a == "--update-key" && i + 1 < args.size()) {
             update.PublicKey = ReadFile(args[++i]);
+            updateGiven = true;
+        } else if (a == "--update-version" && i + 1 < args.size()) {
+            update.RunningVersion = args[++i];
             updateGiven = true;
         } else if (a == "--update-ca" && i + 1 < args.size()) {
             update.TestCaFile = args[++i];

@@ -57,7 +57,7 @@ void TForm1::StartUpdateCheck() {
         return;
     TRunningProgram running;
     running.Channel = ChannelId;
-    running.Version = TARVESSA_VERSION;
+    running.Version = settings.RunningVersion.empty() ? TARVESSA_VERSION : settings.RunningVersion;
     running.Now = std::chrono::duration_cast<std::chrono::seconds>(
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();

@@ -25,8 +25,10 @@ class IUpdateFetcher;
 struct TUpdateSettings {
     std::string DescriptionUrl; // https; its signature is at the same address + ".sig"
     std::string PublicKey;      // the operator's public key (PEM, EC P-256)
-    // Development host only: a CA file that is the only one trusted for the update's transfers.
+    // Development host only: a CA file that is the only one trusted for the update's transfers,
+    // and a version to take as the running one (a test's "older" program).
     std::string TestCaFile;
+    std::string RunningVersion;
     bool Enabled() const { return !DescriptionUrl.empty() && !PublicKey.empty(); }
 };
 

@@ -8,7 +8,8 @@
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>
-#include <wininet.h>
+#include <wincrypt.h>
+#include <winhttp.h>
 // clang-format on
 
 #include <cstdio>
@@ -16,7 +17,9 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,60 +45,147 @@ LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-// The transfer itself, on a worker thread: WinINet's calls block.
-void Transfer(TTransfer &t) {
-    HINTERNET net = InternetOpenW(L"tarvessa-launcher", INTERNET_OPEN_TYPE_PRECONFIG, nullptr,
-                                  nullptr, 0);
-    if (!net)
-        return;
-    const DWORD flags = INTERNET_FLAG_SECURE | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
-                        INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_COOKIES |
-                        INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_UI;
-    DWORD timeout = 30000;
-    InternetSetOptionW(net, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
-    InternetSetOptionW(net, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
-    const std::wstring url = Widen(t.Url);
-    HINTERNET request = InternetOpenUrlW(net, url.c_str(), nullptr, 0, flags, 0);
-    DWORD status = 0, size = sizeof status;
-    if (request && HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER,
-                                  &status, &size, nullptr) &&
-        status == 200) {
-        std::ofstream file;
-        if (!t.File.empty())
-            file.open(t.File, std::ios::binary | std::ios::trunc);
-        bool ok = t.File.empty() || bool(file);
-        std::uint64_t total = 0;
-        char buffer[16 * 1024];
-        DWORD read = 0;
-        while (ok && InternetReadFile(request, buffer, sizeof buffer, &read)) {
-            if (read == 0)
-                break;
-            total += read;
-            if (total > t.Limit) {
-                ok = false;
-                break;
-            }
-            if (t.File.empty())
-                t.Body.append(buffer, read);
-            else if (!file.write(buffer, read))
-                ok = false;
-        }
-        if (read != 0)
-            ok = false; // the loop ended on an error, not at the end of the body
-        if (file.is_open()) {
-            file.close();
-            ok = ok && !file.fail();
-        }
-        t.Ok = ok;
-    }
-    if (request)
-        InternetCloseHandle(request);
-    InternetCloseHandle(net);
+// The test CA's certificate, once the development host has named one (DER); empty otherwise.
+struct TTestCa {
+    std::vector<unsigned char> Der;
+};
+
+// Whether the server's certificate was issued and signed by the test CA and is valid now. The
+// transfer itself has checked the rest (the name, the dates) as for any server.
+bool IssuedByTestCa(HINTERNET request, const TTestCa &ca) {
+    PCCERT_CONTEXT leaf = nullptr;
+    DWORD size = sizeof leaf;
+    if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &leaf, &size) || !leaf)
+        return false;
+    PCCERT_CONTEXT issuer = CertCreateCertificateContext(
+        X509_ASN_ENCODING, ca.Der.data(), static_cast<DWORD>(ca.Der.size()));
+    const bool ok =
+        issuer &&
+        CertCompareCertificateName(X509_ASN_ENCODING, &leaf->pCertInfo->Issuer,
+                                   &issuer->pCertInfo->Subject) &&
+        CryptVerifyCertificateSignatureEx(0, X509_ASN_ENCODING, CRYPT_VERIFY_CERT_SIGN_SUBJECT_CERT,
+                                          const_cast<CERT_CONTEXT *>(leaf),
+                                          CRYPT_VERIFY_CERT_SIGN_ISSUER_CERT,
+                                          const_cast<CERT_CONTEXT *>(issuer), 0, nullptr) &&
+        CertVerifyTimeValidity(nullptr, leaf->pCertInfo) == 0;
+    if (issuer)
+        CertFreeCertificateContext(issuer);
+    CertFreeCertificateContext(leaf);
+    return ok;
 }
 
-class TWinInetFetcher final : public IUpdateFetcher {
+struct THandles {
+    HINTERNET Session = nullptr, Connection = nullptr, Request = nullptr;
+    ~THandles() {
+        for (HINTERNET h : {Request, Connection, Session})
+            if (h)
+                WinHttpCloseHandle(h);
+    }
+};
+
+// The transfer itself, on a worker thread: WinHTTP's calls block. No cache, no cookies, no
+// redirects; the player's proxy as the system has it.
+void Transfer(TTransfer &t, const TTestCa &ca) {
+    const std::wstring url = Widen(t.Url);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = DWORD(-1);
+    if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts) || parts.nScheme != INTERNET_SCHEME_HTTPS)
+        return;
+    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    const std::wstring path = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
+                              std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    THandles h;
+    h.Session = WinHttpOpen(L"tarvessa-launcher", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                            WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!h.Session)
+        h.Session = WinHttpOpen(L"tarvessa-launcher", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!h.Session)
+        return;
+    WinHttpSetTimeouts(h.Session, 30000, 30000, 30000, 30000);
+    h.Connection = WinHttpConnect(h.Session, host.c_str(), parts.nPort, 0);
+    if (!h.Connection)
+        return;
+    h.Request = WinHttpOpenRequest(h.Connection, L"GET", path.c_str(), nullptr,
+                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                   WINHTTP_FLAG_SECURE | WINHTTP_FLAG_REFRESH);
+    if (!h.Request)
+        return;
+    DWORD off = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES;
+    WinHttpSetOption(h.Request, WINHTTP_OPTION_DISABLE_FEATURE, &off, sizeof off);
+    if (!ca.Der.empty()) {
+        // Only the CA is not the system's: the name and the dates are still checked, and the
+        // issuer is checked below before anything of the answer is read.
+        DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+        WinHttpSetOption(h.Request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+    }
+    if (!WinHttpSendRequest(h.Request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
+                            0, 0, 0) ||
+        !WinHttpReceiveResponse(h.Request, nullptr))
+        return;
+    if (!ca.Der.empty() && !IssuedByTestCa(h.Request, ca))
+        return;
+    DWORD status = 0, size = sizeof status;
+    if (!WinHttpQueryHeaders(h.Request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
+                             WINHTTP_NO_HEADER_INDEX) ||
+        status != 200)
+        return;
+    std::ofstream file;
+    if (!t.File.empty())
+        file.open(t.File, std::ios::binary | std::ios::trunc);
+    bool ok = t.File.empty() || bool(file);
+    std::uint64_t total = 0;
+    char buffer[16 * 1024];
+    for (;;) {
+        DWORD read = 0;
+        if (!WinHttpReadData(h.Request, buffer, sizeof buffer, &read)) {
+            ok = false;
+            break;
+        }
+        if (read == 0)
+            break;
+        total += read;
+        if (total > t.Limit) {
+            ok = false;
+            break;
+        }
+        if (t.File.empty())
+            t.Body.append(buffer, read);
+        else if (!file.write(buffer, read))
+            ok = false;
+        if (!ok)
+            break;
+    }
+    if (file.is_open()) {
+        file.close();
+        ok = ok && !file.fail();
+    }
+    t.Ok = ok;
+}
+
+class TWinHttpFetcher final : public IUpdateFetcher {
 public:
-    bool TrustOnlyTestCa(const std::string &) override { return false; }
+    bool TrustOnlyTestCa(const std::string &caFile) override {
+        std::ifstream in(caFile, std::ios::binary);
+        const std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        DWORD size = 0;
+        if (pem.empty() || !CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()),
+                                                 CRYPT_STRING_BASE64HEADER, nullptr, &size,
+                                                 nullptr, nullptr))
+            return false;
+        std::vector<unsigned char> der(size);
+        if (!CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()),
+                                  CRYPT_STRING_BASE64HEADER, der.data(), &size, nullptr, nullptr))
+            return false;
+        PCCERT_CONTEXT ca = CertCreateCertificateContext(X509_ASN_ENCODING, der.data(), size);
+        if (!ca)
+            return false;
+        CertFreeCertificateContext(ca);
+        FCa->Der = std::move(der);
+        return true;
+    }
 
     void Fetch(const std::string &url, std::size_t limit,
                std::function<void(std::optional<std::string>)> done) override {
@@ -119,8 +209,8 @@ private:
         }
         auto *t = new TTransfer{url, limit, file, false, {}, std::move(done)};
         HWND window = Window();
-        std::thread([t, window] {
-            Transfer(*t);
+        std::thread([t, window, ca = FCa] {
+            Transfer(*t, *ca);
             if (!PostMessageW(window, kTransferDone, 0, reinterpret_cast<LPARAM>(t)))
                 delete t; // the program is ending; nobody waits for the answer
         }).detach();
@@ -142,6 +232,7 @@ private:
     }
 
     HWND FWindow = nullptr;
+    std::shared_ptr<TTestCa> FCa = std::make_shared<TTestCa>();
 };
 
 std::filesystem::path ThisProgram() {
@@ -221,7 +312,7 @@ private:
 };
 
 std::unique_ptr<TWin32Installer> gInstaller;
-TWinInetFetcher gFetcher;
+TWinHttpFetcher gFetcher;
 
 } // namespace
 
