@@ -18,6 +18,13 @@ using namespace std::chrono_literals;
 
 const std::string kHash(64, 'a');
 
+TUpdateSettings Settings(std::string url, std::string key) {
+    TUpdateSettings s;
+    s.DescriptionUrl = std::move(url);
+    s.PublicKey = std::move(key);
+    return s;
+}
+
 std::string Good(std::string version = "1.1.5.06", int channel = 83,
                  std::string url = "https://updates.lanternfall.example/setup.exe",
                  std::string expires = "2027-02-01T00:00:00Z") {
@@ -201,7 +208,7 @@ TEST_F(UpdateDecisionTest, KeepsOnlyADownloadThatMatchesAndTellsEachRefusalOnce)
         fetcher.Answers["https://u.example/ch83.txt.sig"] = Signer.Sign(text);
         fetcher.Answers[url] = row.served;
         std::vector<std::string> log;
-        TUpdateSettings settings{"https://u.example/ch83.txt", Signer.PublicKey(), {}};
+        TUpdateSettings settings = Settings("https://u.example/ch83.txt", Signer.PublicKey());
         TRunningProgram running{83, "1.1.5.05", 0};
         running.Now = std::chrono::duration_cast<std::chrono::seconds>(
                           std::chrono::system_clock::now().time_since_epoch())
@@ -254,7 +261,7 @@ TEST_F(UpdateDecisionTest, ReusesAKeptInstallerThatStillMatchesAndForgetsStaleOn
     running.Now = std::chrono::duration_cast<std::chrono::seconds>(
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();
-    TUpdateCheck check({"https://u.example/d", Signer.PublicKey(), {}}, running,
+    TUpdateCheck check(Settings("https://u.example/d", Signer.PublicKey()), running,
                        OpenSslUpdateCrypto(), fetcher, nullptr);
     check.DownloadFolder = folder;
     std::filesystem::path found;
@@ -270,8 +277,7 @@ TEST_F(UpdateDecisionTest, ReusesAKeptInstallerThatStillMatchesAndForgetsStaleOn
 
 TEST_F(UpdateDecisionTest, AsksNobodyWithoutAnAddressOrAKey) {
     for (const TUpdateSettings &settings :
-         {TUpdateSettings{"", Signer.PublicKey(), {}}, TUpdateSettings{"https://u.example/d", "", {}},
-          TUpdateSettings{}}) {
+         {Settings("", Signer.PublicKey()), Settings("https://u.example/d", ""), TUpdateSettings{}}) {
         TFakeFetcher fetcher;
         TUpdateCheck check(settings, Running, OpenSslUpdateCrypto(), fetcher, nullptr);
         check.Start();
