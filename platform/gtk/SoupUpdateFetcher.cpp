@@ -12,7 +12,10 @@
 
 namespace {
 
+class TSoupUpdateFetcher;
+
 struct TTransfer {
+    TSoupUpdateFetcher *Fetcher = nullptr;
     SoupMessage *Message = nullptr;
     std::uint64_t Limit = 0;
     std::function<void(std::optional<std::string>)> Done;
@@ -31,8 +34,10 @@ public:
             g_clear_error(&error);
             return false;
         }
+        if (FTestCa)
+            g_object_unref(FTestCa);
+        FTestCa = db;
         g_object_set(Session(), "tls-database", db, nullptr);
-        g_object_unref(db);
         return true;
     }
 
@@ -52,9 +57,12 @@ private:
     SoupSession *Session() {
         // The player's desktop proxy applies as for the pages; a silent server gives up after
         // half a minute, which nobody waits for since nothing waits for the check.
-        if (!FSession)
+        if (!FSession) {
             FSession = soup_session_new_with_options("timeout", 30u, "idle-timeout", 30u,
                                                      "user-agent", "tarvessa-launcher", nullptr);
+            if (FTestCa)
+                g_object_set(FSession, "tls-database", FTestCa, nullptr);
+        }
         return FSession;
     }
 
@@ -72,7 +80,8 @@ private:
             return;
         }
         soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
-        auto *transfer = new TTransfer{message, limit, std::move(done)};
+        auto *transfer = new TTransfer{this, message, limit, std::move(done)};
+        ++FPending;
         soup_session_send_and_read_async(Session(), message, G_PRIORITY_LOW, nullptr,
                                          &TSoupUpdateFetcher::Read, transfer);
     }
@@ -92,7 +101,21 @@ private:
         }
         if (bytes)
             g_bytes_unref(bytes);
+        TSoupUpdateFetcher *fetcher = transfer->Fetcher;
         transfer->Done(std::move(body));
+        // The check asks a few times at start and never again: once nothing is under way, the
+        // session and its connection, TLS state and CA store go, and with them their memory.
+        if (--fetcher->FPending == 0)
+            g_idle_add(
+                [](gpointer self) -> gboolean {
+                    auto *f = static_cast<TSoupUpdateFetcher *>(self);
+                    if (f->FPending == 0 && f->FSession) {
+                        g_object_unref(f->FSession);
+                        f->FSession = nullptr;
+                    }
+                    return G_SOURCE_REMOVE;
+                },
+                fetcher);
     }
 
     // A file of the download's own, readable by the player alone.
@@ -113,6 +136,9 @@ private:
     }
 
     SoupSession *FSession = nullptr;
+    int FPending = 0;
+    // The test CA stays chosen for a session made anew.
+    GTlsDatabase *FTestCa = nullptr;
 };
 
 TSoupUpdateFetcher gFetcher;
