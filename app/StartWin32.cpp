@@ -7,6 +7,7 @@
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Gui.h"
 #include "platform/win32/Win32Instance.h"
+#include "platform/win32/Win32Update.h"
 #include "platform/win32/webview2/WebView2Engine.h"
 #include "platform/win32/webview2/WebView2Start.h"
 
@@ -56,5 +57,6 @@ TStartResult StartBackend(LauncherOptions &options) {
     SetBrowserEmulation(ProgramFileName());
     // WebView2 where its runtime is installed, the control above where it is not.
     ChooseWin32WebEngine(options.Channel, account);
+    InstallWin32UpdateServices(options.Channel);
     return TStartResult::Started;
 }

@@ -4,7 +4,7 @@
 //
 //   bench_compare [--rounds N] [--idle SECONDS] [--fps SECONDS] [--no-chromium] [--detail]
 //                 [--watch] [--variant NAME:VAR=VALUE,...]... [--build NAME:DIR]...
-//                 [--summary FILE]
+//                 [--summary FILE] [--update]
 //
 // --detail lists every process with its PSS at each memory reading; --variant adds the
 // launcher once more under NAME, with those variables in its environment; --build adds the
@@ -12,7 +12,10 @@
 // in the same run). --watch preloads the main-loop watch (LoopWatchPreload.cpp) into the
 // launcher and the floor and reports the longest time their GUI thread spent away from its
 // main loop during start-up and during the hand-off, and how much of it asleep: an engine's
-// synchronous wait shows there whole even on a busy machine. --summary appends the rows of
+// synchronous wait shows there whole even on a busy machine. --update adds the launcher once
+// more as "launcher+update", asking a loopback HTTPS server (a CA and a signing key pair made
+// for the run) for a signed description of a newer version, and reports when its check had
+// its answer and its figures against the launcher without the check. --summary appends the rows of
 // bench/run.sh's one table (each program against the floor) to FILE.
 //
 // Run it through bench/run.sh: that puts it inside a network namespace with only loopback
@@ -40,6 +43,7 @@
 
 #include "bench/BenchStats.h"
 #include "bench/ProcTree.h"
+#include "tests/fixtures/UpdateSigning.h"
 #include "tests/loopback/LoopbackServer.h"
 
 #include <algorithm>
@@ -418,6 +422,11 @@ public:
             FFrameMs = std::atof(r.QueryParam("ms").value_or("0").c_str());
         }
     }
+    // An event heard elsewhere than in a page (the update server's last answer).
+    void Mark(const std::string &ev) {
+        std::lock_guard<std::mutex> lock(FLock);
+        FTimes.emplace(ev, Clock::now());
+    }
     std::optional<Clock::time_point> At(const std::string &ev) const {
         std::lock_guard<std::mutex> lock(FLock);
         auto it = FTimes.find(ev);
@@ -459,6 +468,9 @@ struct RunResult {
     double LoginCpu = 0, LoginOwnCpu = 0, GameCpu = 0, GameOwnCpu = 0; // ms
     double HandOffMs = 0;
     double Fps = 0;
+    // With --update, for the program that checks: from the start to its signature's request,
+    // the last the check makes (ms).
+    double UpdateMs = 0;
     // With --watch: the longest stretch the GUI thread spent away from its main loop, and
     // the longest time asleep in one, from the start to the login page's load and during
     // the hand-off (ms).
@@ -564,6 +576,8 @@ std::optional<RunResult> RunOnce(const Program &p, const Settings &s, int round,
     auto go = WaitFor(beacons, "go", *login + goAfter + kLoadTimeout, child);
     if (!go)
         return fail("the login page never asked to go");
+    if (auto update = beacons.At("update"))
+        r.UpdateMs = bench::Ms(*update - started);
     auto game = WaitFor(beacons, "game", *go + kLoadTimeout, child);
     if (!game)
         return fail("the game page never reported its load");
@@ -704,6 +718,7 @@ int main(int argc, char **argv) {
     // Other builds of the launcher: NAME:BUILD_DIR
     std::vector<std::string> builds;
     bool watch = false;
+    bool update = false;
     std::string summary;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -725,6 +740,8 @@ int main(int argc, char **argv) {
             gDetail = true;
         else if (a == "--no-chromium")
             chromium = false;
+        else if (a == "--update")
+            update = true;
     }
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_compare: no DISPLAY; run it through bench/run.sh\n");
@@ -802,6 +819,34 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "bench_compare: '%s' is missing\n", p.Argv[0].c_str());
             return 1;
         }
+        programs.push_back(p);
+    }
+    // The channel's update server, over HTTPS with a CA of the run's own that only this
+    // development host is told to trust, answering with a newer version's signed description.
+    std::unique_ptr<fixtures::TUpdateSigner> signer;
+    std::unique_ptr<LoopbackServer> updates;
+    if (update) {
+        signer = std::make_unique<fixtures::TUpdateSigner>();
+        signer->MakeTestCa();
+        updates = std::make_unique<LoopbackServer>(LoopbackServer::TlsFiles{
+            signer->ServerCertificateFile().string(), signer->ServerKeyFile().string()});
+        const std::string description = fixtures::DescriptionText(
+            83, "99.0", updates->Url("/setup.exe"), 1, std::string(64, '0'),
+            fixtures::UtcTimeIn(std::chrono::hours(24 * 30)));
+        updates->Route("", "/ch83.txt", "text/plain", description);
+        updates->RouteHandler("", "/ch83.txt.sig",
+                              [&beacons, sig = signer->Sign(description)](const RecordedRequest &) {
+                                  beacons.Mark("update");
+                                  return LoopbackServer::Response{200, "application/octet-stream",
+                                                                  sig, {}};
+                              });
+        Program p = programs[1];
+        p.Name = "launcher+update";
+        for (const std::string &a :
+             {std::string("--update-url"), updates->Url("/ch83.txt"), std::string("--update-key"),
+              signer->PublicKeyFile().string(), std::string("--update-ca"),
+              signer->CaFile().string()})
+            p.Argv.push_back(a);
         programs.push_back(p);
     }
     if (watch) {
@@ -906,6 +951,8 @@ int main(int argc, char **argv) {
         {"idle CPU, tree", 1, " ms", &RunResult::GameCpu},
         {"idle CPU, own process", 1, " ms", &RunResult::GameOwnCpu},
     };
+    if (update)
+        login.push_back({"update answered", 0, " ms", &RunResult::UpdateMs});
     if (watch) {
         login.push_back({"GUI thread away", 0, " ms", &RunResult::StartAway});
         login.push_back({"of it asleep", 0, " ms", &RunResult::StartAsleep});
@@ -916,6 +963,8 @@ int main(int argc, char **argv) {
                 s.IdleSeconds);
     PrintTable(programs, results, login);
     PrintRatios(programs, results, "floor", login);
+    if (update)
+        PrintRatios(programs, results, "launcher", login);
     std::printf("\n## Game page after the hand-off (memory 1 s after its animation; idle CPU over "
                 "%d s from 3.5 s after its load, before the animation)\n\n",
                 s.IdleSeconds);
@@ -945,6 +994,24 @@ int main(int argc, char **argv) {
         auto longest = [](const std::vector<double> &v) {
             return bench::Fixed(*std::max_element(v.begin(), v.end()), 0) + " ms";
         };
+        // The update check against the same launcher without it.
+        auto checking = results.find("launcher+update"), plain = results.find("launcher");
+        if (checking != results.end() && plain != results.end()) {
+            for (const Row &r : {rows[0], rows[1], rows[2]})
+                bench::SummaryRow(summary, r.Measure, "launcher+update",
+                                  Range(Values(checking->second, r.Of), r.Of.Decimals, r.Of.Unit),
+                                  "launcher",
+                                  Range(Values(plain->second, r.Of), r.Of.Decimals, r.Of.Unit),
+                                  Ratio(Values(checking->second, r.Of), Values(plain->second, r.Of)));
+            const Column answered = {"update answered", 0, " ms", &RunResult::UpdateMs};
+            const Column loaded = login[0];
+            bench::SummaryRow(summary, "start → update check answered", "launcher+update",
+                              Range(Values(checking->second, answered), 0, " ms"),
+                              "its login page loaded",
+                              Range(Values(checking->second, loaded), 0, " ms"),
+                              Ratio(Values(checking->second, answered),
+                                    Values(checking->second, loaded)));
+        }
         for (const Program &p : programs) {
             auto it = results.find(p.Name);
             if (p.Name == "floor" || p.Name == "chromium" || it == results.end())

@@ -9,6 +9,7 @@
 #include "launcher/HandOff.h"
 #include "launcher/LauncherRules.h"
 #include "launcher/Shortcuts.h"
+#include "launcher/UpdateNotice.h"
 #include "launcher/VersionHint.h"
 #include "platform/Deferred.h"
 #include "platform/Network.h"
@@ -17,8 +18,11 @@
 #include "platform/web/WebEngine.h"
 #include "platform/web/FramePolicy.h"
 #include "platform/Windows.h"
+#include "platform/update/UpdateCheck.h"
+#include "platform/update/UpdateServices.h"
 
 #include <algorithm>
+#include <chrono>
 
 int ChannelId = 0;
 bool FirstBlankPage = true;
@@ -44,6 +48,77 @@ TForm1::~TForm1() {
     SetWebEngineInUseListener(nullptr);
 }
 
+void TForm1::StartUpdateCheck() {
+    if (FUpdateCheck)
+        return;
+    TUpdateSettings settings = ChannelUpdateSettings();
+    IUpdateCrypto *crypto = UpdateCrypto();
+    IUpdateFetcher *fetcher = UpdateFetcher();
+    if (!settings.Enabled() || !crypto || !fetcher)
+        return;
+    TRunningProgram running;
+    running.Channel = ChannelId;
+    running.Version = settings.RunningVersion.empty() ? TARVESSA_VERSION : settings.RunningVersion;
+    running.Now = std::chrono::duration_cast<std::chrono::seconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+    FUpdateCheck = std::make_unique<TUpdateCheck>(std::move(settings), std::move(running), *crypto,
+                                                  *fetcher, WriteUpdateLog);
+    if (IUpdateInstaller *installer = UpdateInstaller())
+        FUpdateCheck->DownloadFolder = installer->DownloadFolder();
+    FUpdateCheck->OnFound = [this](const TUpdateDescription &d, const std::filesystem::path &file) {
+        ShowUpdateNotice(d, file);
+    };
+    FUpdateCheck->Start();
+}
+
+void TForm1::ShowUpdateNotice(const TUpdateDescription &Update,
+                              const std::filesystem::path &Installer) {
+    // Once the game has been handed over the player is playing: the notice waits for the
+    // next start, and the verified installer stays for it.
+    if (GameStarted)
+        return;
+    FUpdateInstaller = Installer;
+    FUpdate = std::make_unique<TUpdateDescription>(Update);
+    const bool asks = !Installer.empty() && UpdateInstaller();
+    UpdateLabel->SetCaption(UpdateNoticeText(ProgramTextScript(), Update.Version, asks));
+    UpdateLabel->Show();
+    if (asks) {
+        UpdateButton->SetCaption(UpdateAcceptText(ProgramTextScript()));
+        LaterButton->SetCaption(UpdateLaterText(ProgramTextScript()));
+        UpdateButton->Show();
+        LaterButton->Show();
+    }
+}
+
+// The player said yes: the installer runs once this program has ended, so nothing of the
+// running version is replaced under it, and the new version starts after it.
+void TForm1::UpdateButtonClick(TObject *) {
+    IUpdateInstaller *installer = UpdateInstaller();
+    IUpdateCrypto *crypto = UpdateCrypto();
+    if (FUpdateInstaller.empty() || !installer || !crypto || !FUpdate)
+        return;
+    // The file has sat in the data folder since it was checked: what runs is checked again.
+    if (JudgeDownload(*FUpdate, FUpdateInstaller, *crypto) != TUpdateVerdict::Found) {
+        WriteUpdateLog("update refused: the downloaded update changed after it was checked");
+        std::error_code ec;
+        std::filesystem::remove(FUpdateInstaller, ec);
+        LaterButtonClick(nullptr);
+        return;
+    }
+    if (!installer->InstallAfterExit(FUpdateInstaller))
+        return;
+    WebBrowser1->Stop();
+    Close();
+    Application->Destroying();
+}
+
+void TForm1::LaterButtonClick(TObject *) {
+    UpdateLabel->Hide();
+    UpdateButton->Hide();
+    LaterButton->Hide();
+}
+
 void TForm1::FormCreate(TObject *) {
     Application->OnMessage = [this](MSG &msg, bool &handled) { AEMessage(msg, handled); };
     WebBrowser1->Navigate("about:blank");
@@ -67,6 +142,8 @@ void TForm1::FormCreate(TObject *) {
     // page: it waits until the window has been drawn and the loop has caught up.
     if (ChannelId != 40)
         RunAfterFirstPaint(*this, [this] { MakeShortcuts(); });
+    // Nor may the update check: it starts once the page is on screen, and answers later.
+    RunAfterFirstPaint(*this, [this] { StartUpdateCheck(); });
 }
 
 std::string TForm1::GetOneMac(unsigned Lana) {

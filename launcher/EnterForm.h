@@ -9,6 +9,12 @@
 #include "platform/Shell.h"
 #include "platform/StdCtrls.h"
 
+#include <filesystem>
+#include <memory>
+
+class TUpdateCheck;
+struct TUpdateDescription;
+
 // Launcher state, process-wide and written only on the GUI thread.
 extern int ChannelId;       // the channel this build serves; set once by the constructor
 extern bool FirstBlankPage; // the first blank page has not had its loading text yet
@@ -36,6 +42,10 @@ public:
     TEdit *Edit1 = nullptr;
     TButton *Button1 = nullptr;
     TLabel *Label1 = nullptr;
+    // The notice of a newer version, hidden until the update check finds one.
+    TLabel *UpdateLabel = nullptr;
+    TButton *UpdateButton = nullptr;
+    TButton *LaterButton = nullptr;
 
     void FormCreate(TObject *Sender);
     void AEMessage(MSG &Msg, bool &Handled);
@@ -62,6 +72,13 @@ public:
     bool WriteShortcut(const std::string &Target, TSpecialFolder Folder,
                        const std::string &LinkName);
 
+    // Asks the channel's update server once per start, after the window has been drawn;
+    // nothing waits for the answer.
+    void StartUpdateCheck();
+    void ShowUpdateNotice(const TUpdateDescription &Update, const std::filesystem::path &Installer);
+    void UpdateButtonClick(TObject *Sender);
+    void LaterButtonClick(TObject *Sender);
+
     void GraphicControl11Click(TObject *Sender);
     void GraphicControl1Click(TObject *Sender);
     void GraphicControl13Click(TObject *Sender);
@@ -71,6 +88,9 @@ public:
 private:
     void LoadDesign();
     void OpenPortal(std::string_view ChannelRow::*Column);
+    std::unique_ptr<TUpdateCheck> FUpdateCheck;
+    std::filesystem::path FUpdateInstaller;
+    std::unique_ptr<TUpdateDescription> FUpdate;
 };
 
 extern TForm1 *Form1;

@@ -53,6 +53,14 @@ void TForm1::LoadDesign() {
     Label1->Transparent = true;
     Label1->SetParent(this);
 
+    // Below the login page, left of the version: where a player looks, yet clear of the page.
+    UpdateLabel = new TLabel(this);
+    UpdateLabel->SetBounds(600, 560, 360, 16);
+    UpdateLabel->Font = TFont{"Tahoma", -12, clCream};
+    UpdateLabel->Transparent = true;
+    UpdateLabel->SetVisible(false);
+    UpdateLabel->SetParent(this);
+
     Panel1 = new TPanel(this);
     Panel1->SetBounds(370, 195, 675, 360);
     Panel1->SetColor(clBlack);
@@ -100,6 +108,18 @@ void TForm1::LoadDesign() {
     Edit1->SetBounds(120, 584, 366, 21);
     Edit1->SetText("http://login.lanternfall.example/tarvessa/login.html");
     Edit1->SetParent(this);
+
+    UpdateButton = new TButton(this);
+    UpdateButton->SetBounds(780, 580, 70, 24);
+    UpdateButton->OnClick = [this](TObject *s) { UpdateButtonClick(s); };
+    UpdateButton->SetVisible(false);
+    UpdateButton->SetParent(this);
+
+    LaterButton = new TButton(this);
+    LaterButton->SetBounds(856, 580, 90, 24);
+    LaterButton->OnClick = [this](TObject *s) { LaterButtonClick(s); };
+    LaterButton->SetVisible(false);
+    LaterButton->SetParent(this);
 
     Button1 = new TButton(this);
     Button1->SetBounds(492, 582, 93, 25);

@@ -19,7 +19,7 @@ RUN=(
 BUILD=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev
-  publicsuffix
+  publicsuffix libssl-dev
 )
 TEST=(
   libgtest-dev googletest

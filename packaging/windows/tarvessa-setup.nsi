@@ -11,7 +11,8 @@
 ; It installs for the current user without administrator rights, into the user's own
 ; programs folder, unless it runs elevated: then it installs for every user of the machine.
 ; /CurrentUser and /AllUsers choose the mode from the command line, /S installs silently,
-; /D=folder (last on the line) picks the folder. The uninstaller takes /S and
+; /Run starts the program after a silent installation, /D=folder (last on the line) picks the
+; folder. The uninstaller takes /S and
 ; /RemovePlayerData, which also deletes this channel's player data (cookies and the web
 ; engine's profile); without it, the player's data stays.
 
@@ -196,7 +197,18 @@ Section "-Program"
   ${EndIf}
 
   SetOutPath "$INSTDIR"
-  File "/oname=${PROGRAM}" "${PROGRAM_FILE}"
+  ; The program replaced whole or not at all: a new file beside it, then moved over it in one
+  ; step, so that an installation that cannot finish leaves the old version working. An update
+  ; the program started itself comes while that program is ending; its file is free soon.
+  Call WaitForProgramToEnd
+  File "/oname=${PROGRAM}.new" "${PROGRAM_FILE}"
+  System::Call 'kernel32::MoveFileExW(w "$INSTDIR\${PROGRAM}.new", w "$INSTDIR\${PROGRAM}", i 1) i .r0'
+  ${If} $0 = 0
+    Delete "$INSTDIR\${PROGRAM}.new"
+    DetailPrint "The program is still running; nothing was replaced."
+    SetErrorLevel 32 ; ERROR_SHARING_VIOLATION
+    Abort
+  ${EndIf}
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   CreateShortcut "$SMPROGRAMS\${LINK}" "$INSTDIR\${PROGRAM}" "" "$INSTDIR\${PROGRAM}" 0 \
@@ -214,6 +226,44 @@ Section "-Program"
   ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $1
 SectionEnd
+
+; Up to half a minute until the installed program's file can be written (it is not running).
+Function WaitForProgramToEnd
+  Push $0
+  Push $1
+  StrCpy $1 0
+  ${Do}
+    ${IfNot} ${FileExists} "$INSTDIR\${PROGRAM}"
+      ${Break}
+    ${EndIf}
+    ClearErrors
+    FileOpen $0 "$INSTDIR\${PROGRAM}" a
+    ${IfNot} ${Errors}
+      FileClose $0
+      ${Break}
+    ${EndIf}
+    IntOp $1 $1 + 1
+    ${If} $1 >= 60
+      ${Break}
+    ${EndIf}
+    Sleep 500
+  ${Loop}
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; /Run: a silent installation starts the program when it is done, as the program's own update
+; asks (the finish page's box does it otherwise).
+Function .onInstSuccess
+  ${If} ${Silent}
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/Run" $1
+    ${IfNot} ${Errors}
+      Call StartProgram
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
 
 ; Started from the last page. An installer that runs elevated would give the game its
 ; administrator rights and profile; the shell starts it as the signed-in player instead.

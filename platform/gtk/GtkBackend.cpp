@@ -9,6 +9,7 @@
 #include "platform/gtk/GtkIdentity.h"
 #include "platform/gtk/GtkPeer.h"
 #include "platform/gtk/GtkShell.h"
+#include "platform/gtk/SoupUpdateFetcher.h"
 #include "platform/gtk/WebKitEngine.h"
 #include "platform/gtk/WebKitProfile.h"
 #include "platform/gtk/WebKitUrlCache.h"
@@ -487,5 +488,6 @@ bool InstallGtkBackend(const TGtkBackendOptions &options) {
     SetBackend(&gBackend);
     InstallWebKitUrlCache();
     InstallGtkDesktopServices(options.ProfileName);
+    InstallSoupUpdateServices();
     return true;
 }
