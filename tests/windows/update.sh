@@ -21,7 +21,7 @@ profile=$prefix/drive_c/users/$user
 installed=$profile/AppData/Local/Programs/Tarvessa/ch83
 data=$profile/AppData/Local/Tarvessa/ch83
 winpath() { echo "Z:${1//\//\\}"; }
-version=$(sed -n 's/^set(TARVESSA_VERSION \(.*\))$/\1/p' "$here/../../CMakeLists.txt")
+version=$(sed -n 's/^ *set(TARVESSA_VERSION \([0-9.]*\))$/\1/p' "$here/../../CMakeLists.txt" | head -1)
 older=${version%.*}.$(printf '%02d' $((10#${version##*.} - 1)))
 
 # The operator's key pair and a CA with a certificate for 127.0.0.1, made for this run.
