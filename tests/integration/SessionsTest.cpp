@@ -46,7 +46,7 @@ std::vector<Rgb> Pixels(const std::string &png, const gui::Geometry &a) {
 // One desktop session, and what a test does in it the way a player would.
 class Session {
 public:
-    explicit Session(Kind kind) : FKind(kind) {
+    explicit Session(Kind kind) {
         if (kind != Kind::X11)
             FWeston = std::make_unique<gui::WestonSession>(kind == Kind::XWayland);
     }
@@ -139,7 +139,6 @@ public:
     }
 
 private:
-    Kind FKind;
     std::unique_ptr<gui::WestonSession> FWeston;
 };
 
