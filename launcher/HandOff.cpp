@@ -2,13 +2,37 @@
 
 #include "platform/WebAddress.h"
 
+#include <utility>
+
 namespace {
 bool Has(std::string_view url, std::string_view marker) {
     return url.find(marker) != std::string_view::npos;
 }
 
+// A NUL, CR or LF in an address would end it early for whatever reads it as a C string or a
+// line, so the game window would open less than the page asked for: they go on escaped, as a
+// browser's address parser escapes them, and the address stays whole.
+std::string Escaped(std::string address) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    if (address.find_first_of(std::string_view("\0\r\n", 3)) == std::string::npos)
+        return address;
+    std::string out;
+    for (char c : address) {
+        if (c == '\0' || c == '\r' || c == '\n') {
+            out += '%';
+            out += kHex[(c >> 4) & 0xF];
+            out += kHex[c & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // The game window opens only web addresses.
 THandOff Checked(THandOff h) {
+    if (h.Rule != THandOffRule::None)
+        h.Address = Escaped(std::move(h.Address));
     if (h.Rule != THandOffRule::None && !IsWebAddress(h.Address))
         h.Rule = THandOffRule::Refused;
     return h;

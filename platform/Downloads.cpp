@@ -3,6 +3,8 @@
 namespace {
 
 constexpr size_t kMaxNameBytes = 200;
+// An extension longer than this is no extension worth keeping whole in a cut name.
+constexpr size_t kMaxExtensionBytes = 32;
 
 bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -24,10 +26,15 @@ std::string SafeDownloadName(const std::string &suggested) {
     while (!clean.empty() && (clean.back() == '.' || clean.back() == ' '))
         clean.pop_back();
     if (clean.size() > kMaxNameBytes) {
-        size_t cut = kMaxNameBytes;
+        // The stem is shortened, not the extension: the file must still open with its program.
+        const size_t dot = clean.find_last_of('.');
+        const bool keepExt = dot != std::string::npos && dot > 0 &&
+                             clean.size() - dot <= kMaxExtensionBytes;
+        const std::string ext = keepExt ? clean.substr(dot) : std::string();
+        size_t cut = kMaxNameBytes - ext.size();
         while (cut > 0 && IsContinuationByte(clean[cut]))
             --cut;
-        clean.resize(cut);
+        clean = clean.substr(0, cut) + ext;
     }
     return clean.empty() ? "download" : clean;
 }

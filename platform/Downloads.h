@@ -15,7 +15,8 @@
 
 // The name a download is saved under, from what the server suggested: only the last part of
 // a path, without control characters, leading dots or trailing dots and spaces, at most 200
-// bytes (cut on a character boundary); "download" when nothing is left.
+// bytes (the stem cut on a character boundary, the extension kept); "download" when nothing is
+// left.
 std::string SafeDownloadName(const std::string &suggested);
 
 // The first of name, "stem (1).ext", "stem (2).ext", ... that exists() says is free. Both the

@@ -26,7 +26,10 @@ template <typename Take> void ReadHeaders(std::string_view headers, Take take) {
             end = headers.size();
         std::string_view line = headers.substr(pos, end - pos);
         size_t colon = line.find(':');
-        if (colon != std::string_view::npos && colon > 0) {
+        // A lone CR or LF inside a line is no line end here, but a server or proxy may read it
+        // as one: such a line is no header, whatever it seems to hold.
+        if (colon != std::string_view::npos && colon > 0 &&
+            line.find_first_of("\r\n") == std::string_view::npos) {
             size_t v = line.find_first_not_of(' ', colon + 1);
             if (take(line.substr(0, colon),
                      v == std::string_view::npos ? std::string_view() : line.substr(v)))
@@ -58,8 +61,16 @@ std::string RequestHeaderValue(const std::string &headers, std::string_view name
     return found;
 }
 
-void AddRequestHeader(std::string &headers, std::string_view name, std::string_view value) {
+bool AddRequestHeader(std::string &headers, std::string_view name, std::string_view value) {
+    // A line break (or a NUL, which ends the text for some engines) would let the text, which
+    // may come from a page, end this header and start headers of its own.
+    constexpr std::string_view kBreaks("\r\n\0", 3);
+    if (name.empty() || name.find(':') != std::string_view::npos ||
+        name.find_first_of(kBreaks) != std::string_view::npos ||
+        value.find_first_of(kBreaks) != std::string_view::npos)
+        return false;
     headers.append(name).append(": ").append(value).append("\r\n");
+    return true;
 }
 
 bool IsPlainBlank(const TWebRequest &request) {

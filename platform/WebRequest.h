@@ -24,16 +24,18 @@ struct TRequestHeader {
     std::string Value;
 };
 
-// The header lines of request header text, in order. A line without a name before its colon
-// is no header; the spaces after the colon are not part of the value.
+// The header lines of request header text, in order. A line without a name before its colon,
+// or with a CR or LF of its own, is no header; the spaces after the colon are not part of the
+// value.
 std::vector<TRequestHeader> ParseRequestHeaders(const std::string &headers);
 
 // The value of the first header of that name, the name's ASCII case ignored as in HTTP;
 // empty when there is none.
 std::string RequestHeaderValue(const std::string &headers, std::string_view name);
 
-// Adds one header line to request header text.
-void AddRequestHeader(std::string &headers, std::string_view name, std::string_view value);
+// Adds one header line to request header text; adds nothing, and says so, when the name is
+// empty or holds a colon, or either holds a CR, LF or NUL.
+bool AddRequestHeader(std::string &headers, std::string_view name, std::string_view value);
 
 // The blank page with nothing else asked of it: what every view starts on.
 bool IsPlainBlank(const TWebRequest &request);

@@ -51,6 +51,9 @@ const std::vector<PendingRow> kPendingRows = {
      "http://g.example/login", "", kReferer},
     {"nothing reported", std::nullopt, "http://g.example/login", true, 1s, "GET",
      "http://g.example/login", "", kReferer},
+    {"a content type that would add headers of its own is left out",
+     TCapturedForm{"http://g.example/login", "POST", "text/plain\r\nX-Evil: 1", "a=1"},
+     "http://g.example/login", true, 1s, "POST", "http://g.example/login", "a=1", kReferer},
 };
 
 } // namespace
@@ -104,6 +107,7 @@ TEST(FormCapture, ScriptStringsCannotEndTheirStringOrTheirScriptElement) {
              {"line breaks", "a\r\nb\n", "\"a\\r\\nb\\n\""},
              {"other control characters", std::string("\x01\t\x1f", 3),
               "\"\\u0001\\u0009\\u001f\""},
+             {"DEL", "a\x7f", "\"a\\u007f\""},
              {"UTF-8 as it is", "\xE7\x8E\xA9\xE5\xAE\xB6", "\"\xE7\x8E\xA9\xE5\xAE\xB6\""},
              {"empty", "", "\"\""},
          }) {

@@ -55,6 +55,11 @@ const std::vector<Row> kRows = {
     {"non-ASCII survives whole", 83, "client://loadgame|http://g.example/\xE5\x9C\xB0\xE5\x9B\xBE",
      THandOffRule::LoadGameRequest, THandOffRule::LoadGameUrl,
      "http://g.example/\xE5\x9C\xB0\xE5\x9B\xBE"},
+    {"NUL, CR and LF go on escaped, nothing after them lost", 83,
+     std::string("client://loadgame|http://g.example/a\0b\r\nc?u=1", 45),
+     THandOffRule::LoadGameRequest, THandOffRule::LoadGameUrl, "http://g.example/a%00b%0D%0Ac?u=1"},
+    {"a line break in the scheme does not make a web address", 1, "ht\ntp://g.example/trvs",
+     THandOffRule::Refused, THandOffRule::Refused, "ht%0Atp://g.example/trvs"},
 };
 
 struct RefusalRow {

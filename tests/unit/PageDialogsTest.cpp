@@ -109,6 +109,16 @@ TEST(DownloadNames, LongNamesAreCutOnACharacterBoundary) {
     EXPECT_EQ(got.size() % 3, 0u); // whole three-byte characters only
 }
 
+TEST(DownloadNames, ALongNameKeepsItsExtension) {
+    std::string stem;
+    for (int i = 0; i < 98; ++i)
+        stem += "游";
+    std::string kept;
+    for (int i = 0; i < 65; ++i) // 195 bytes, the most that leaves room for ".exe"
+        kept += "游";
+    EXPECT_EQ(SafeDownloadName(stem + ".exe"), kept + ".exe");
+}
+
 TEST(DownloadNames, NeverOverwriteAFileOrAPartialOne) {
     std::set<std::string> present;
     auto exists = [&](const std::string &n) { return present.count(n) > 0; };

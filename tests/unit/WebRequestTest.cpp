@@ -32,6 +32,8 @@ const std::vector<HeaderRow> kHeaderRows = {
     {"a longer name that starts the same is another header", "Content-Type-Options: x\r\n",
      "Content-Type-Options=x", ""},
     {"no headers", "", "", ""},
+    {"a line with a lone CR or LF is no header", "X-A\rB: 1\r\nC: d\ne\r\nA: 1\r\n", "A=1",
+     ""},
 };
 
 std::string Joined(const std::vector<TRequestHeader> &headers) {
@@ -56,6 +58,27 @@ TEST(WebRequest, AnAddedHeaderReadsBackAfterTheOthers) {
     AddRequestHeader(headers, "Content-Type", "text/plain");
     EXPECT_EQ(headers, "Referer: http://g.example/\r\nContent-Type: text/plain\r\n");
     EXPECT_EQ(RequestHeaderValue(headers, "content-type"), "text/plain");
+}
+
+TEST(WebRequest, AHeaderThatWouldBreakItsLineIsNotAdded) {
+    struct Row {
+        const char *name;
+        std::string header, value;
+    };
+    const Row rows[] = {
+        {"CRLF in the value", "Content-Type", "text/plain\r\nX-Evil: 1"},
+        {"lone LF in the value", "Content-Type", "a\nb"},
+        {"NUL in the value", "Content-Type", std::string("a\0b", 3)},
+        {"CR in the name", "X\rY", "1"},
+        {"colon in the name", "X:Y", "1"},
+        {"empty name", "", "1"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string headers = "A: 1\r\n";
+        EXPECT_FALSE(AddRequestHeader(headers, row.header, row.value));
+        EXPECT_EQ(headers, "A: 1\r\n");
+    }
 }
 
 namespace {
