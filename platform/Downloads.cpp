@@ -31,10 +31,17 @@ std::string SafeDownloadName(const std::string &suggested) {
         const bool keepExt = dot != std::string::npos && dot > 0 &&
                              clean.size() - dot <= kMaxExtensionBytes;
         const std::string ext = keepExt ? clean.substr(dot) : std::string();
+        // Back to the start of the character the cut falls in: at most three bytes back, so a
+        // run of stray continuation bytes (no text) is cut where it stands.
         size_t cut = kMaxNameBytes - ext.size();
-        while (cut > 0 && IsContinuationByte(clean[cut]))
+        for (int back = 0; back < 3 && IsContinuationByte(clean[cut]); ++back)
             --cut;
-        clean = clean.substr(0, cut) + ext;
+        std::string stem = clean.substr(0, cut);
+        // The cut may end the name in what the desktop trims away (the name starts with
+        // neither, so something is left).
+        while (ext.empty() && !stem.empty() && (stem.back() == '.' || stem.back() == ' '))
+            stem.pop_back();
+        clean = stem + ext;
     }
     return clean.empty() ? "download" : clean;
 }

@@ -69,6 +69,9 @@ bool AddRequestHeader(std::string &headers, std::string_view name, std::string_v
         name.find_first_of(kBreaks) != std::string_view::npos ||
         value.find_first_of(kBreaks) != std::string_view::npos)
         return false;
+    // Text whose last line lacks its CRLF (an engine's, or a page's) must not run into this one.
+    if (!headers.empty() && !headers.ends_with("\r\n"))
+        headers.append("\r\n");
     headers.append(name).append(": ").append(value).append("\r\n");
     return true;
 }

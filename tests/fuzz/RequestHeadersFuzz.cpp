@@ -11,6 +11,10 @@ bool HasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
+bool HasNul(std::string_view s) {
+    return s.find('\0') != std::string_view::npos;
+}
+
 // Header text made only of whole "Name: value" CRLF lines.
 bool WellFormed(std::string_view text) {
     while (!text.empty()) {
@@ -44,20 +48,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!headers.empty())
         FUZZ_CHECK(RequestHeaderValue(text, headers[0].Name) == headers[0].Value);
 
-    // Adding a header never breaks the text into more lines than the one added: a value from a
-    // page cannot add headers of its own. What can be written is read back as written.
+    // Adding a header leaves the headers before it as they were and adds at most one line: a
+    // value from a page cannot add headers of its own. What can be written is read back as
+    // written, after the others.
     std::string added = text;
-    AddRequestHeader(added, f[1], f[2]);
-    FUZZ_CHECK(added.starts_with(text));
-    const std::string_view tail = std::string_view(added).substr(text.size());
-    FUZZ_CHECK(WellFormed(tail));
-    const std::vector<TRequestHeader> back = ParseRequestHeaders(std::string(tail));
-    FUZZ_CHECK(back.size() <= 1);
     const bool writable = !f[1].empty() && f[1].find(':') == std::string::npos &&
-                          !HasLineBreak(f[1]) && !HasLineBreak(f[2]) && !f[2].starts_with(' ');
-    if (writable) {
-        FUZZ_CHECK(back.size() == 1);
-        FUZZ_CHECK(back[0].Name == f[1] && back[0].Value == f[2]);
-    }
+                          !HasLineBreak(f[1]) && !HasLineBreak(f[2]) && !HasNul(f[2]) &&
+                          !f[2].starts_with(' ');
+    const bool wasAdded = AddRequestHeader(added, f[1], f[2]);
+    FUZZ_CHECK(added.starts_with(text));
+    if (!wasAdded)
+        FUZZ_CHECK(added == text);
+    if (writable)
+        FUZZ_CHECK(wasAdded);
+    std::string_view tail = std::string_view(added).substr(text.size());
+    if (!text.empty() && !text.ends_with("\r\n") && tail.starts_with("\r\n"))
+        tail.remove_prefix(2);
+    FUZZ_CHECK(WellFormed(tail));
+    std::vector<TRequestHeader> back = ParseRequestHeaders(added);
+    FUZZ_CHECK(back.size() == headers.size() + (wasAdded ? 1 : 0));
+    for (std::size_t i = 0; i < headers.size(); ++i)
+        FUZZ_CHECK(back[i].Name == headers[i].Name && back[i].Value == headers[i].Value);
+    if (writable)
+        FUZZ_CHECK(back.back().Name == f[1] && back.back().Value == f[2]);
     return 0;
 }

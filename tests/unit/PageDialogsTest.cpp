@@ -117,6 +117,10 @@ TEST(DownloadNames, ALongNameKeepsItsExtension) {
     for (int i = 0; i < 65; ++i) // 195 bytes, the most that leaves room for ".exe"
         kept += "游";
     EXPECT_EQ(SafeDownloadName(stem + ".exe"), kept + ".exe");
+
+    // A cut that ends in dots or spaces loses them too, as a desktop would.
+    const std::string spaced = std::string(198, 'a') + " . " + std::string(100, 'b');
+    EXPECT_EQ(SafeDownloadName(spaced), std::string(198, 'a'));
 }
 
 TEST(DownloadNames, NeverOverwriteAFileOrAPartialOne) {

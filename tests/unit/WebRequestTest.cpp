@@ -58,6 +58,11 @@ TEST(WebRequest, AnAddedHeaderReadsBackAfterTheOthers) {
     AddRequestHeader(headers, "Content-Type", "text/plain");
     EXPECT_EQ(headers, "Referer: http://g.example/\r\nContent-Type: text/plain\r\n");
     EXPECT_EQ(RequestHeaderValue(headers, "content-type"), "text/plain");
+
+    // Header text whose last line lacks its CRLF keeps that line whole.
+    std::string unended = "Referer: http://g.example/";
+    AddRequestHeader(unended, "Content-Type", "text/plain");
+    EXPECT_EQ(unended, "Referer: http://g.example/\r\nContent-Type: text/plain\r\n");
 }
 
 TEST(WebRequest, AHeaderThatWouldBreakItsLineIsNotAdded) {
