@@ -127,11 +127,17 @@ TEST_F(HiddenPaceTest, TheGameKeepsItsPaceHiddenMinimisedAndCovered) {
     const Pace shown = Measure(counts);
 
     gui::Xdo("key F9");
+    // The icon found is the one clicked: a second search could come back empty while the
+    // tray is still placing it.
+    std::vector<std::string> icons;
     ASSERT_TRUE(gui::WaitUntil(
-        [&] { return gui::FindWindows("^Tarvo$").empty() && !TrayIcons().empty(); }, 15s))
+        [&] {
+            return gui::FindWindows("^Tarvo$").empty() && !(icons = TrayIcons()).empty();
+        },
+        15s))
         << "F9 did not put the window in the tray";
     const Pace tray9 = Measure(counts);
-    auto icon = gui::WindowGeometry(TrayIcons()[0]);
+    auto icon = gui::WindowGeometry(icons[0]);
     ASSERT_TRUE(icon);
     gui::ClickAt(icon->x + icon->width / 2, icon->y + icon->height / 2);
     ASSERT_TRUE(gui::WaitUntil([&] { return !gui::FindWindows("^Tarvo$").empty(); }, 15s));
