@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   librsvg2-common
+  clang clang-format clang-tidy libclang-rt-14-dev llvm
   libgtest-dev googletest
   xvfb xauth xdotool imagemagick x11-utils
   openbox trayer dbus-daemon libx11-dev

@@ -38,7 +38,7 @@ GtkWindow *OwnerOf(WebKitDownload *download) {
 // The desktop's folder for downloads, made if it is named but not there yet.
 std::string PrepareDownloadsFolder() {
     const char *named = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    const std::string folder =
+    std::string folder =
         DownloadsFolder(named ? std::optional<std::string>(named) : std::nullopt, g_get_home_dir());
     g_mkdir_with_parents(folder.c_str(), 0755);
     return folder;

@@ -155,7 +155,7 @@ std::string TLinuxShell::ProgramIconFile(std::string_view png) {
     if (png.empty())
         return {};
     const std::string dir = XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/" + FDataFolderName;
-    const std::string file = dir + "/icon.png";
+    std::string file = dir + "/icon.png";
     if (AlreadyWritten(file, png, 0644))
         return file;
     std::error_code ec;

@@ -263,6 +263,6 @@ INSTANTIATE_TEST_SUITE_P(Sessions, SessionsTest,
                          testing::Values(SessionCase{"x11", Kind::X11},
                                          SessionCase{"xwayland", Kind::XWayland},
                                          SessionCase{"wayland", Kind::WaylandOnly}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

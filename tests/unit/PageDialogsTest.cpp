@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                   TChineseScript::Simplified, "pay.example", "离开此页",
                   "pay.example 询问是否离开此页。\n\n您输入的内容可能不会被保存。", "离开",
                   "留下"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(DownloadTexts, QuestionNamesFileSizeAndSite) {
     EXPECT_EQ(
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameRow{"ControlCharacters", std::string("a\nb\x01.zip"), "ab.zip"},
                     NameRow{"Chinese", "客户端.zip", "客户端.zip"},
                     NameRow{"NothingLeft", "/../", "download"}, NameRow{"Empty", "", "download"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(DownloadNames, LongNamesAreCutOnACharacterBoundary) {
     std::string longName;
@@ -185,6 +185,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 30, 1920, 1080},
                  {1120, 30, 1920, 630}},
         PopupRow{"SmallWorkAreaWithOffset", {}, {100, 0, 1124, 738}, {100, 9, 1124, 729}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
