@@ -40,6 +40,7 @@
 
 #include "bench/BenchStats.h"
 #include "tests/loopback/LoopbackServer.h"
+#include "tests/fixtures/TempFolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -357,10 +358,7 @@ class Child {
 public:
     Child(std::vector<std::string> argv, const std::vector<std::string> &extraEnv,
           Clock::time_point &started) {
-        char tmpl[] = "/tmp/tarvessa-compare-XXXXXX";
-        if (!mkdtemp(tmpl))
-            throw std::runtime_error("mkdtemp failed");
-        FRoot = tmpl;
+        FRoot = TempFolder("compare").Release();
         for (const char *d : {"home", "config", "cache", "data", "runtime"})
             fs::create_directories(FRoot / d);
         ::chmod((FRoot / "runtime").c_str(), 0700);

@@ -5,6 +5,7 @@
 #include "tests/loopback/LoopbackServer.h"
 #include "tests/fixtures/NetNamespace.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/fixtures/TempFolder.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -66,8 +67,7 @@ std::vector<std::string> ExecArgv(const fs::path &entry) {
 }
 
 std::string MakeHome() {
-    char tmpl[] = "/tmp/tarvessa-home-XXXXXX";
-    std::string home = mkdtemp(tmpl);
+    std::string home = TempFolder("home").Release();
     fs::create_directories(fs::path(home) / "Desktop");
     return home;
 }

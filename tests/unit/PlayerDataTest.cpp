@@ -1,5 +1,7 @@
 #include "platform/PlayerData.h"
 
+#include "tests/fixtures/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,24 +55,8 @@ TEST(PlayerData, SqliteFileLooksWhole) {
     }
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        char tmpl[] = "/tmp/tarvessa-unit-data-XXXXXX";
-        FPath = mkdtemp(tmpl);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(FPath, ec);
-    }
-    const std::string &Path() const { return FPath; }
-
-private:
-    std::string FPath;
-};
-
 TEST(PlayerData, ADamagedCookieStoreIsSetAsideAndAWholeOneKept) {
-    TempFolder dir;
+    TempFolder dir("unit-data");
     const std::string whole = dir.Path() + "/whole.sqlite";
     const std::string cut = dir.Path() + "/cut.sqlite";
     std::string page = Header(4096, 2) + std::string(4096 - 100, '\0');
@@ -89,7 +75,7 @@ TEST(PlayerData, ADamagedCookieStoreIsSetAsideAndAWholeOneKept) {
 }
 
 TEST(PlayerData, PrepareDataFolderMakesTheFolderAndLeavesNothingBehind) {
-    TempFolder dir;
+    TempFolder dir("unit-data");
     const std::string folder = dir.Path() + "/a/b";
     EXPECT_EQ(PrepareDataFolder(folder), "");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
