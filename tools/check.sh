@@ -16,7 +16,7 @@ unformatted=$(clang-format --dry-run --Werror "${files[@]}" 2>&1 |
   sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u) || true
 if [ -n "$unformatted" ]; then
   echo "$unformatted" | sed 's/^/not formatted: /'
-  echo "tools/check.sh: $(echo "$unformatted" | wc -l) files are not formatted as .clang-format says (tools/format.sh formats them)" >&2
+  echo "tools/check.sh: $(echo "$unformatted" | wc -l) file(s) not formatted as .clang-format says (tools/format.sh formats them)" >&2
   status=1
 fi
 
@@ -34,7 +34,7 @@ trap 'rm -f "$log"' EXIT
 tidy=0
 run-clang-tidy -quiet -p build-check -j "$jobs" "$scope" >"$log" 2>&1 || tidy=$?
 # Only the findings: not the command of each file, nor the count of warnings it hid.
-grep -v -E '^(clang-tidy(-[0-9]+)? |[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|Suppressed [0-9]+ warnings|Use -header-filter=|Use -system-headers)' "$log" || true
+grep -v -E '^(clang-tidy(-[0-9]+)? |.*[0-9]+ warnings?( and [0-9]+ errors?)? generated\.|Suppressed [0-9]+ warnings|Use -header-filter=|Use -system-headers)' "$log" || true
 if [ "$tidy" -ne 0 ]; then
   echo "tools/check.sh: clang-tidy found the faults above (.clang-tidy)" >&2
   status=1
