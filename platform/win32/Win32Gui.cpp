@@ -6,7 +6,10 @@
 
 #include "platform/win32/Win32Text.h"
 
+// First and apart: the other system headers use its types, and a block of its own keeps
+// clang-format's include sorting from moving it below them.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <wincodec.h>
 #include <windowsx.h>
