@@ -102,8 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(open != std::string::npos && close != std::string::npos && open < close);
     FUZZ_CHECK(page.find("<script", open + 1) == std::string::npos);
     FUZZ_CHECK(page.find("</script", close + 1) == std::string::npos);
-    const std::string_view script =
-        std::string_view(page).substr(open + 8, close - open - 8);
+    const std::string_view script = std::string_view(page).substr(open + 8, close - open - 8);
     FUZZ_CHECK(script.find("</") == std::string_view::npos);
     FUZZ_CHECK(script.find("<!--") == std::string_view::npos);
     return 0;
