@@ -39,8 +39,8 @@
 // This program reports; it never fails because of a figure.
 
 #include "bench/BenchStats.h"
-#include "tests/loopback/LoopbackServer.h"
 #include "tests/fixtures/TempFolder.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -28,8 +28,8 @@ std::string SafeDownloadName(const std::string &suggested) {
     if (clean.size() > kMaxNameBytes) {
         // The stem is shortened, not the extension: the file must still open with its program.
         const size_t dot = clean.find_last_of('.');
-        const bool keepExt = dot != std::string::npos && dot > 0 &&
-                             clean.size() - dot <= kMaxExtensionBytes;
+        const bool keepExt =
+            dot != std::string::npos && dot > 0 && clean.size() - dot <= kMaxExtensionBytes;
         const std::string ext = keepExt ? clean.substr(dot) : std::string();
         // Back to the start of the character the cut falls in: at most three bytes back, so a
         // run of stray continuation bytes (no text) is cut where it stands.

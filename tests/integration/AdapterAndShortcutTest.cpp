@@ -2,10 +2,10 @@
 // desktop shortcut and a menu entry that start the very program file: the real launcher
 // process under Xvfb, its pages served by a loopback server.
 
-#include "tests/loopback/LoopbackServer.h"
 #include "tests/fixtures/NetNamespace.h"
-#include "tests/integration/GuiTest.h"
 #include "tests/fixtures/TempFolder.h"
+#include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/integration/Desktop.h"
 
-#include "tests/integration/GuiTest.h"
 #include "tests/fixtures/TempFolder.h"
+#include "tests/integration/GuiTest.h"
 
 #include <X11/Xlib.h>
 

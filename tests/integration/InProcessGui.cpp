@@ -4,8 +4,8 @@
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
 #include "platform/Forms.h"
-#include "tests/integration/GuiTest.h"
 #include "tests/fixtures/TempFolder.h"
+#include "tests/integration/GuiTest.h"
 
 #include <cstdlib>
 #include <filesystem>

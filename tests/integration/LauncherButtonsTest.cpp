@@ -1,9 +1,9 @@
 // The launcher's skin buttons with real pointer input: hover feedback, the portal buttons
 // opening the operator's pages in new windows, and the close button ending the program.
 
-#include "tests/loopback/LoopbackServer.h"
-#include "tests/integration/GuiTest.h"
 #include "tests/fixtures/TempFolder.h"
+#include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

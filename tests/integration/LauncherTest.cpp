@@ -1,9 +1,9 @@
 // The launcher as a player meets it: a real process under Xvfb, its pages served from a
 // loopback server acting as the operator's site, input through xdotool.
 
-#include "tests/loopback/LoopbackServer.h"
-#include "tests/integration/GuiTest.h"
 #include "tests/fixtures/TempFolder.h"
+#include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // The launcher runs as its own process; the file systems are small tmpfs mounts the test
 // makes, where the machine allows it.
 
-#include "tests/loopback/LoopbackServer.h"
-#include "tests/integration/GuiTest.h"
 #include "tests/fixtures/TempFolder.h"
+#include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

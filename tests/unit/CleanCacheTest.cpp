@@ -5,8 +5,8 @@
 #include "cleaner/CleanCache.h"
 #include "cleaner/CacheRules.h"
 #include "cleaner/FlashCache.h"
-#include "tests/unit/CacheRows.h"
 #include "tests/fixtures/TempFolder.h"
+#include "tests/unit/CacheRows.h"
 
 #include <gtest/gtest.h>
 

@@ -32,8 +32,7 @@ const std::vector<HeaderRow> kHeaderRows = {
     {"a longer name that starts the same is another header", "Content-Type-Options: x\r\n",
      "Content-Type-Options=x", ""},
     {"no headers", "", "", ""},
-    {"a line with a lone CR or LF is no header", "X-A\rB: 1\r\nC: d\ne\r\nA: 1\r\n", "A=1",
-     ""},
+    {"a line with a lone CR or LF is no header", "X-A\rB: 1\r\nC: d\ne\r\nA: 1\r\n", "A=1", ""},
 };
 
 std::string Joined(const std::vector<TRequestHeader> &headers) {
