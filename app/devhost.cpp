@@ -19,6 +19,8 @@
 #include "app/Launcher.h"
 #include "launcher/UpdateNotice.h"
 
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -40,9 +42,16 @@ int Run(const std::vector<std::string> &args) {
     bool updateGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
-        if (a == "--channel" && i + 1 < args.size())
-            o.Channel = std::atoi(args[++i].c_str());
-        else if (a == "--proxy" && i + 1 < args.size())
+        if (a == "--channel" && i + 1 < args.size()) {
+            // A mistyped channel must not quietly become channel 0, manual mode.
+            const std::string &n = args[++i];
+            const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), o.Channel);
+            if (error != std::errc() || end != n.data() + n.size()) {
+                std::fprintf(stderr, "tarvessa-devhost: --channel needs a number, not \"%s\"\n",
+                             n.c_str());
+                return 2;
+            }
+        } else if (a == "--proxy" && i + 1 < args.size())
             o.Proxy = args[++i];
         else if (a == "--accounts" && i + 1 < args.size())
             o.Accounts = std::atoi(args[++i].c_str());

@@ -273,13 +273,13 @@ int main(int argc, char **argv) {
         bench::Fixed(bench::Median(coldWalk.Samples) / bench::Median(engineClear.Samples), 2)
             .c_str());
     // Median ratio, and round by round (each walk against the clear of its round).
-    auto ratioOf = [&](const bench::Series &walk) {
+    auto ratioOf = [&](const bench::Series &series) {
         std::vector<double> each;
-        for (size_t i = 0; i < walk.Samples.size() && i < engineClear.Samples.size(); ++i)
+        for (size_t i = 0; i < series.Samples.size() && i < engineClear.Samples.size(); ++i)
             if (engineClear.Samples[i] > 0)
-                each.push_back(walk.Samples[i] / engineClear.Samples[i]);
+                each.push_back(series.Samples[i] / engineClear.Samples[i]);
         std::string ratio =
-            bench::Fixed(bench::Median(walk.Samples) / bench::Median(engineClear.Samples), 2) +
+            bench::Fixed(bench::Median(series.Samples) / bench::Median(engineClear.Samples), 2) +
             "×";
         if (!each.empty())
             ratio += " (" + bench::Fixed(*std::min_element(each.begin(), each.end()), 2) + "–" +

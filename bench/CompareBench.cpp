@@ -44,6 +44,7 @@
 #include "bench/BenchStats.h"
 #include "bench/ProcTree.h"
 #include "tests/fixtures/UpdateSigning.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/loopback/LoopbackServer.h"
 
 #include <algorithm>
@@ -291,10 +292,7 @@ class Child {
 public:
     Child(std::vector<std::string> argv, const std::vector<std::string> &extraEnv,
           Clock::time_point &started) {
-        char tmpl[] = "/tmp/tarvessa-compare-XXXXXX";
-        if (!mkdtemp(tmpl))
-            throw std::runtime_error("mkdtemp failed");
-        FRoot = tmpl;
+        FRoot = TempFolder("compare").Release();
         for (const char *d : {"home", "config", "cache", "data", "runtime"})
             fs::create_directories(FRoot / d);
         ::chmod((FRoot / "runtime").c_str(), 0700);
@@ -863,24 +861,24 @@ int main(int argc, char **argv) {
     } else if (std::string path = FindChromium(); path.empty()) {
         chromiumNote = "Chromium is not installed (apt-get install chromium), so it is left out.";
     } else {
-        std::vector<std::string> argv = {path,
-                                         "--app=" + kLoginUrl,
-                                         "--user-data-dir=@HOME@",
-                                         "--proxy-server=" + proxy,
-                                         "--window-size=1536,864",
-                                         "--no-first-run",
-                                         "--no-default-browser-check",
-                                         "--disable-background-networking",
-                                         "--disable-component-update",
-                                         "--disable-sync",
-                                         "--password-store=basic"};
+        std::vector<std::string> chromiumArgv = {path,
+                                                 "--app=" + kLoginUrl,
+                                                 "--user-data-dir=@HOME@",
+                                                 "--proxy-server=" + proxy,
+                                                 "--window-size=1536,864",
+                                                 "--no-first-run",
+                                                 "--no-default-browser-check",
+                                                 "--disable-background-networking",
+                                                 "--disable-component-update",
+                                                 "--disable-sync",
+                                                 "--password-store=basic"};
         // Chromium refuses to run as root with its sandbox on.
         if (geteuid() == 0) {
-            argv.push_back("--no-sandbox");
+            chromiumArgv.push_back("--no-sandbox");
             chromiumNote = "Chromium runs as root here, so with --no-sandbox (fewer processes "
                            "than it would have with its sandbox).";
         }
-        programs.push_back({"chromium", argv, false, {}, false});
+        programs.push_back({"chromium", chromiumArgv, false, {}, false});
     }
 
     std::printf("# Tarvessa launcher against the floor%s\n\n",

@@ -20,6 +20,7 @@
 // peak of each program. This program reports; it never fails because of a figure.
 
 #include "bench/ProcTree.h"
+#include "tests/fixtures/TempFolder.h"
 
 #include <libsoup/soup.h>
 
@@ -232,12 +233,12 @@ struct Program {
 };
 
 void Start(Program &p) {
-    char tmpl[] = "/tmp/tarvessa-soak-XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        std::perror("mkdtemp");
+    try {
+        p.Root = TempFolder("soak").Release();
+    } catch (const std::runtime_error &e) {
+        std::fprintf(stderr, "%s\n", e.what());
         std::exit(1);
     }
-    p.Root = tmpl;
     for (const char *d : {"home", "config", "cache", "data", "runtime"})
         fs::create_directories(p.Root / d);
     ::chmod((p.Root / "runtime").c_str(), 0700);

@@ -2,6 +2,8 @@
 
 #include "platform/web/WebAddress.h"
 
+#include <utility>
+
 namespace {
 bool Has(std::string_view url, std::string_view marker) {
     return url.find(marker) != std::string_view::npos;

@@ -9,6 +9,7 @@ TComponent::TComponent(TComponent *AOwner) : FOwner(AOwner) {
 
 TComponent::~TComponent() {
     FFreeing = true;
+    FLifetime.reset();
     // Free owned components newest first, the reverse of their creation.
     while (!FComponents.empty()) {
         TComponent *c = FComponents.back();
@@ -30,4 +31,10 @@ void TComponent::Destroying() {
     FDestroying = true;
     for (TComponent *c : FComponents)
         c->Destroying();
+}
+
+std::weak_ptr<const void> TComponent::Lifetime() {
+    if (!FLifetime)
+        FLifetime = std::make_shared<char>(0);
+    return FLifetime;
 }

@@ -45,6 +45,11 @@ public:
 
     const std::vector<TComponent *> &Components() const { return FComponents; }
 
+    // Expires when this component is freed. Work that may run after that (deferred to the
+    // loop, or to a window's first draw) holds it and looks at it before touching the
+    // component.
+    std::weak_ptr<const void> Lifetime();
+
 private:
     void InsertComponent(TComponent *c) { FComponents.push_back(c); }
     void RemoveComponent(TComponent *c);
@@ -53,4 +58,5 @@ private:
     std::vector<TComponent *> FComponents;
     bool FDestroying = false;
     bool FFreeing = false;
+    std::shared_ptr<const void> FLifetime; // made when first asked for
 };

@@ -5,7 +5,12 @@
 
 void RunAfterFirstPaint(TWinControl &control, std::function<void()> work) {
     if (IBackend *b = Backend()) {
-        b->AfterFirstPaint(&control, std::move(work));
+        // The work belongs to the control's form, which may be freed (or be on its way out)
+        // before the window is drawn or the loop catches up: then it is dropped unrun.
+        b->AfterFirstPaint(&control, [life = control.Lifetime(), &control, work = std::move(work)] {
+            if (!life.expired() && !control.IsDestroying())
+                work();
+        });
         return;
     }
     if (Application)

@@ -6,7 +6,8 @@ TApplication *Application = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 TForm::TForm(TComponent *AOwner) : TWinControl(AOwner) {
-    TControl::SetVisible(false);
+    // Only the flag: the window's own SetVisible would look for a peer not made yet.
+    TControl::SetVisible(false); // NOLINT(bugprone-parent-virtual-call)
     SetBounds(0, 0, 640, 480);
     CreatePeer();
 }

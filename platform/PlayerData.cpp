@@ -84,7 +84,7 @@ std::string SetAsideDamagedDatabase(const std::string &path) {
     header.resize(std::size_t(in.gcount()));
     if (SqliteFileLooksWhole(header, size))
         return {};
-    const std::string aside = path + ".damaged";
+    std::string aside = path + ".damaged";
     std::filesystem::rename(path, aside, ec);
     if (ec)
         std::filesystem::remove(path, ec);

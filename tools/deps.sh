@@ -23,6 +23,7 @@ BUILD=(
 )
 TEST=(
   libgtest-dev googletest
+  clang clang-format clang-tidy libclang-rt-14-dev llvm
   xvfb xauth imagemagick xdotool x11-utils x11-apps
   openbox trayer dbus-daemon
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio

@@ -5,13 +5,16 @@
 #   gui      real windows under Xvfb, openbox, weston, against loopback servers
 #   package  installing, the Debian package, a Debian root
 #   windows  the Windows build (build-win, cross-built with mingw-w64) under Wine
+#   check    formatting and clang-tidy, before anything is built (tools/check.sh)
+#   fuzz     the fuzz targets (build-fuzz, clang), FUZZ_SECONDS each (15 unless set)
+#   asan     the unit and gui tiers built with AddressSanitizer and UBSan (build-asan, clang)
 # Screenshots land in build/artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tier=${1:-all}
 case "$tier" in
-  all | unit | gui | package | windows) ;;
-  *) echo "usage: tools/test.sh [unit|gui|package|windows]" >&2; exit 2 ;;
+  all | unit | gui | package | windows | check | fuzz | asan) ;;
+  *) echo "usage: tools/test.sh [unit|gui|package|windows|check|fuzz|asan]" >&2; exit 2 ;;
 esac
 tools/deps.sh
 
@@ -41,6 +44,26 @@ run_windows() {
     (cd build-win && ctest --output-on-failure -L '^windows$')
 }
 
+run_check() {
+  tools/check.sh
+}
+
+# Each fuzz target for FUZZ_SECONDS; tests/fuzz/run-fuzzer.sh writes what each did to
+# build-fuzz/tests/fuzz/fuzz-stats.txt.
+run_fuzz() {
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVESSA_WERROR=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVESSA_FUZZ=ON >/dev/null &&
+    cmake --build build-fuzz --target tarvessa_fuzzers &&
+    (cd build-fuzz && ctest --output-on-failure -j2 -L '^fuzz$')
+}
+
+run_asan() {
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVESSA_WERROR=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTARVESSA_SANITIZE=ON >/dev/null &&
+    cmake --build build-asan &&
+    (cd build-asan && ctest --output-on-failure -j2 -L '^(unit|gui)$')
+}
+
 blocker=$(windows_blocker)
 case "$tier" in
   windows)
@@ -51,16 +74,18 @@ case "$tier" in
     run_windows
     ;;
   all)
-    if [ -n "$blocker" ]; then
-      # Said first, so that the run still ends with ctest's summary.
-      echo "tools/test.sh: skipping the windows tier: $blocker" >&2
-      run_linux all
-    else
-      status=0
-      run_linux all || status=$?
-      run_windows || status=$?
-      exit $status
-    fi
+    # Said first, so that the run still ends with ctest's summary.
+    [ -z "$blocker" ] || echo "tools/test.sh: skipping the windows tier: $blocker" >&2
+    status=0
+    run_check || status=$?
+    run_linux all || status=$?
+    run_fuzz || status=$?
+    run_asan || status=$?
+    [ -n "$blocker" ] || run_windows || status=$?
+    exit $status
     ;;
+  check) run_check ;;
+  fuzz) run_fuzz ;;
+  asan) run_asan ;;
   *) run_linux "$tier" ;;
 esac

@@ -410,7 +410,9 @@ struct TAfterPaint {
     }
     static gboolean Run(gpointer data) {
         auto *self = static_cast<TAfterPaint *>(data);
-        Application->SafeCall(self->Work);
+        // The program may be ending, its application object (and so every form) gone already.
+        if (Application)
+            Application->SafeCall(self->Work);
         delete self;
         return G_SOURCE_REMOVE;
     }

@@ -75,10 +75,10 @@ public:
         g_signal_connect_data(
             d, "response", G_CALLBACK(+[](GtkDialog *dialog, int response, TAnswer *a) {
                 a->Boxes->FQuestions.erase(a->Id);
-                auto answered = std::move(a->Answered);
+                auto reply = std::move(a->Answered);
                 gtk_widget_destroy(GTK_WIDGET(dialog)); // frees a
-                if (answered)
-                    answered(response == GTK_RESPONSE_ACCEPT);
+                if (reply)
+                    reply(response == GTK_RESPONSE_ACCEPT);
             }),
             call, [](gpointer p, GClosure *) { delete static_cast<TAnswer *>(p); },
             GConnectFlags(0));

@@ -42,10 +42,10 @@ WebKitWebsiteDataTypes AllButCookies() {
 }
 
 // How old a snapshot asked for ahead of a walk may be and still stand for the store.
-constexpr gint64 kPreparedFreshUs = 30 * G_USEC_PER_SEC;
+constexpr gint64 kPreparedFreshUs = gint64{30} * G_USEC_PER_SEC;
 
 // How long one answer from the engine may take before the call fails.
-constexpr gint64 kAnswerTimeoutUs = 20 * G_USEC_PER_SEC;
+constexpr gint64 kAnswerTimeoutUs = gint64{20} * G_USEC_PER_SEC;
 
 using TRecord = std::shared_ptr<WebKitWebsiteData>;
 

@@ -161,8 +161,8 @@ void TUpdateCheck::Signed(const std::string &text, std::optional<std::string> si
         if (auto s = self.lock(); s && *s)
             (*s)->Downloaded(d, part, ok);
         else {
-            std::error_code ec;
-            std::filesystem::remove(part, ec);
+            std::error_code gone;
+            std::filesystem::remove(part, gone);
         }
     });
 }

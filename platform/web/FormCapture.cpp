@@ -43,7 +43,7 @@ std::string ScriptString(const std::string &s) {
             out += "\\r";
             break;
         default:
-            if (c < 0x20) {
+            if (c < 0x20 || c == 0x7F) {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\u%04x", c);
                 out += buf;

@@ -1,6 +1,7 @@
 #include "platform/web/PageDialogs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -71,7 +72,7 @@ std::string ByteSizeText(std::uint64_t bytes) {
     }
     char buf[32];
     // One decimal where it says something; "2 MB" rather than "2.0 MB".
-    const double tenths = double(static_cast<std::uint64_t>(v * 10 + 0.5)) / 10;
+    const double tenths = std::round(v * 10) / 10;
     if (tenths == double(static_cast<std::uint64_t>(tenths)))
         std::snprintf(buf, sizeof buf, "%.0f %s", tenths, units[unit]);
     else

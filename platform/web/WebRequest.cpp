@@ -59,10 +59,15 @@ std::string RequestHeaderValue(const std::string &headers, std::string_view name
     return found;
 }
 
-void AddRequestHeader(std::string &headers, std::string_view name, std::string_view value) {
+bool AddRequestHeader(std::string &headers, std::string_view name, std::string_view value) {
     if (!IsHeaderName(name) || !IsHeaderValue(value))
-        return;
+        return false;
+    // Text whose last line lacks its line break gets one first, so the header is a line of
+    // its own and not the end of the one before.
+    if (!headers.empty() && !headers.ends_with("\r\n"))
+        headers.append("\r\n");
     headers.append(name).append(": ").append(value).append("\r\n");
+    return true;
 }
 
 bool IsHeaderName(std::string_view name) {

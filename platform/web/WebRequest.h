@@ -34,9 +34,9 @@ std::vector<TRequestHeader> ParseRequestHeaders(const std::string &headers);
 // empty when there is none.
 std::string RequestHeaderValue(const std::string &headers, std::string_view name);
 
-// Adds one header line to request header text; nothing when the name is no HTTP token or the
-// value holds a CR, LF or NUL (see ParseRequestHeaders).
-void AddRequestHeader(std::string &headers, std::string_view name, std::string_view value);
+// Adds one header line to request header text; nothing, and false, when the name is no HTTP
+// token or the value holds a CR, LF or NUL (see ParseRequestHeaders).
+bool AddRequestHeader(std::string &headers, std::string_view name, std::string_view value);
 
 // The rules above: a name is one or more of HTTP's token characters; a value any text without
 // CR, LF or NUL.

@@ -9,9 +9,12 @@
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/WindowClass.h"
 
+// First and apart: the other system headers use its types, and a block of its own keeps
+// clang-format's include sorting from moving it below them.
+#include <windows.h>
+
 #include <commctrl.h>
 #include <wincodec.h>
-#include <windows.h>
 #include <windowsx.h>
 
 #include <algorithm>

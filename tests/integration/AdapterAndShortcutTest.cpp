@@ -2,9 +2,10 @@
 // desktop shortcut and a menu entry that start the very program file: the real launcher
 // process under Xvfb, its pages served by a loopback server.
 
-#include "tests/loopback/LoopbackServer.h"
 #include "tests/fixtures/NetNamespace.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -66,8 +67,7 @@ std::vector<std::string> ExecArgv(const fs::path &entry) {
 }
 
 std::string MakeHome() {
-    char tmpl[] = "/tmp/tarvessa-home-XXXXXX";
-    std::string home = mkdtemp(tmpl);
+    std::string home = TempFolder("home").Release();
     fs::create_directories(fs::path(home) / "Desktop");
     return home;
 }

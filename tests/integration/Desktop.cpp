@@ -1,5 +1,6 @@
 #include "tests/integration/Desktop.h"
 
+#include "tests/fixtures/TempFolder.h"
 #include "tests/integration/GuiTest.h"
 
 #include <X11/Xlib.h>
@@ -15,8 +16,7 @@
 namespace desk {
 
 Program::Program(std::vector<std::string> argv, bool pipeStdout) {
-    char tmpl[] = "/tmp/tarvessa-desk-XXXXXX";
-    FHome = mkdtemp(tmpl);
+    FHome = TempFolder("desk").Release();
     int fds[2] = {-1, -1};
     if (pipeStdout && pipe(fds) != 0)
         return;

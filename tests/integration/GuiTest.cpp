@@ -1,5 +1,7 @@
 #include "tests/integration/GuiTest.h"
 
+#include "tests/fixtures/TempFolder.h"
+
 #include <glib.h>
 
 #include <array>
@@ -193,9 +195,8 @@ bool IsTooltip(const std::string &id) {
 LauncherProcess::LauncherProcess(int channel, const std::string &proxy,
                                  std::vector<std::string> extraArgs, const std::string &home,
                                  std::vector<std::pair<std::string, std::string>> env) {
-    char tmpl[] = "/tmp/tarvessa-home-XXXXXX";
     FOwnHome = home.empty();
-    FHome = FOwnHome ? std::string(mkdtemp(tmpl)) : home;
+    FHome = FOwnHome ? TempFolder("home").Release() : home;
     FErrPath = FHome + "/stderr.log";
     const char *exe = std::getenv("TARVESSA_DEVHOST");
     std::string devhost = exe ? exe : "./tarvessa-devhost";

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,8 +132,16 @@ TEST_F(HiddenPaceTest, TheGameKeepsItsPaceHiddenMinimisedAndCovered) {
         [&] { return gui::FindWindows("^Tarvo$").empty() && !TrayIcons().empty(); }, 15s))
         << "F9 did not put the window in the tray";
     const Pace tray9 = Measure(counts);
-    auto icon = gui::WindowGeometry(TrayIcons()[0]);
-    ASSERT_TRUE(icon);
+    // The tray may still be placing the icon (on a slow machine its window can be between
+    // searches): the icon clicked is one found with its place.
+    std::optional<gui::Geometry> icon;
+    ASSERT_TRUE(gui::WaitUntil(
+        [&] {
+            const std::vector<std::string> icons = TrayIcons();
+            return !icons.empty() && (icon = gui::WindowGeometry(icons[0])).has_value();
+        },
+        15s))
+        << "the tray icon has no place";
     gui::ClickAt(icon->x + icon->width / 2, icon->y + icon->height / 2);
     ASSERT_TRUE(gui::WaitUntil([&] { return !gui::FindWindows("^Tarvo$").empty(); }, 15s));
 

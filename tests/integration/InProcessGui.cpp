@@ -4,6 +4,7 @@
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
 #include "platform/Forms.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/integration/GuiTest.h"
 
 #include <cstdlib>
@@ -14,11 +15,7 @@ namespace gui {
 
 void InProcessEnvironment::SetUp() {
     BeforeBackend();
-    std::string pattern = "/tmp/tarvessa-" + FName + "-XXXXXX";
-    std::vector<char> tmpl(pattern.begin(), pattern.end());
-    tmpl.push_back('\0');
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << "no temporary folder";
-    FHome = tmpl.data();
+    FHome = TempFolder(FName).Release();
     setenv("HOME", FHome.c_str(), 1);
     setenv("XDG_DATA_HOME", (FHome + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (FHome + "/cache").c_str(), 1);

@@ -1,8 +1,9 @@
 // The launcher's skin buttons with real pointer input: hover feedback, the portal buttons
 // opening the operator's pages in new windows, and the close button ending the program.
 
-#include "tests/loopback/LoopbackServer.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -120,8 +121,8 @@ TEST_F(LauncherButtonsTest, AnotherProgramsProtocolGoesToTheDesktopsHandler) {
         r.Body = "<title>login</title>login";
         return r;
     });
-    char tmpl[] = "/tmp/tarvessa-im-XXXXXX";
-    const std::string home = mkdtemp(tmpl);
+    TempFolder folder("im");
+    const std::string home = folder.Path();
     const std::string opened = home + "/opened.txt";
     std::filesystem::create_directories(home + "/data/applications");
     std::filesystem::create_directories(home + "/config");

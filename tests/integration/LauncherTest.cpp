@@ -1,8 +1,9 @@
 // The launcher as a player meets it: a real process under Xvfb, its pages served from a
 // loopback server acting as the operator's site, input through xdotool.
 
-#include "tests/loopback/LoopbackServer.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -249,8 +250,8 @@ TEST_F(LauncherTest, CookiesPersistAcrossRestartsInTheProgramsOwnFolder) {
         r.Headers.push_back({"Set-Cookie", "session=abc123; Max-Age=86400; Path=/"});
         return r;
     });
-    char tmpl[] = "/tmp/tarvessa-persist-XXXXXX";
-    std::string home = mkdtemp(tmpl);
+    TempFolder folder("persist");
+    const std::string home = folder.Path();
     {
         gui::LauncherProcess first(83, server.ProxyUrl(), {}, home);
         ASSERT_TRUE(gui::WaitForLauncher()) << first.Stderr();
@@ -267,5 +268,4 @@ TEST_F(LauncherTest, CookiesPersistAcrossRestartsInTheProgramsOwnFolder) {
     }
     // Everything the program keeps lives in a folder of its own.
     EXPECT_TRUE(std::filesystem::exists(home + "/data/tarvessa-launcher/cookies.sqlite"));
-    std::filesystem::remove_all(home);
 }

@@ -3,8 +3,9 @@
 // The launcher runs as its own process; the file systems are small tmpfs mounts the test
 // makes, where the machine allows it.
 
-#include "tests/loopback/LoopbackServer.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,8 @@ constexpr const char *kGameHost = "game.lanternfall.example";
 // A home folder of the test's own, removed afterwards (and unmounted, where it was mounted).
 class Home {
 public:
-    Home() {
-        char tmpl[] = "/tmp/tarvessa-data-XXXXXX";
-        FPath = mkdtemp(tmpl);
-    }
+    // Released: the folder may have to be unmounted before it is removed.
+    Home() : FPath(TempFolder("data").Release()) {}
     ~Home() {
         if (FMounted)
             umount2(Data().c_str(), MNT_DETACH);

@@ -51,7 +51,7 @@ std::vector<Rgb> Pixels(const std::string &png, const gui::Geometry &a) {
 // One desktop session, and what a test does in it the way a player would.
 class Session {
 public:
-    explicit Session(Kind kind) : FKind(kind) {
+    explicit Session(Kind kind) {
         if (kind != Kind::X11)
             FWeston = std::make_unique<gui::WestonSession>(kind == Kind::XWayland);
     }
@@ -144,7 +144,6 @@ public:
     }
 
 private:
-    Kind FKind;
     std::unique_ptr<gui::WestonSession> FWeston;
 };
 
@@ -307,6 +306,6 @@ INSTANTIATE_TEST_SUITE_P(Sessions, SessionsTest,
                          testing::Values(SessionCase{"x11", Kind::X11},
                                          SessionCase{"xwayland", Kind::XWayland},
                                          SessionCase{"wayland", Kind::WaylandOnly}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

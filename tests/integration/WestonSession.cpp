@@ -1,5 +1,7 @@
 #include "tests/integration/WestonSession.h"
 
+#include "tests/fixtures/TempFolder.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -34,8 +36,7 @@ std::string Artifacts() {
 } // namespace
 
 WestonSession::WestonSession(bool xwayland) {
-    char tmpl[] = "/tmp/tarvessa-weston-XXXXXX";
-    FDir = mkdtemp(tmpl);
+    FDir = TempFolder("weston").Release();
     chmod(FDir.c_str(), 0700);
     FSocket = "tarvessa-wl";
     const std::string input = FDir + "/input";

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"Union", 974, true}, LookupCase{"Zero", 0, false},
                       LookupCase{"Gap", 74, false}, LookupCase{"PastLast", 84, false},
                       LookupCase{"Negative", -1, false}, LookupCase{"BelowUnion", 973, false}),
-    [](const ::testing::TestParamInfo<LookupCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LookupCase> &row) { return std::string(row.param.name); });
 
 TEST(ChannelTableTest, DefaultChannelRowMatchesDemoSite) {
     const ChannelRow *row = FindChannelRow(83);

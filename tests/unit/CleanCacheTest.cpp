@@ -5,6 +5,7 @@
 #include "cleaner/CleanCache.h"
 #include "cleaner/CacheRules.h"
 #include "cleaner/FlashCache.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/unit/CacheRows.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,6 @@ namespace {
 
 class TempHome {
 public:
-    TempHome() {
-        char tmpl[] = "/tmp/tarvessa-clean-test-XXXXXX";
-        FRoot = mkdtemp(tmpl);
-    }
-    ~TempHome() {
-        std::error_code ec;
-        fs::remove_all(FRoot, ec);
-    }
     const fs::path &Root() const { return FRoot; }
     fs::path Write(const fs::path &rel, const std::string &text = "x") const {
         fs::path p = FRoot / rel;
@@ -42,7 +35,8 @@ public:
     }
 
 private:
-    fs::path FRoot;
+    TempFolder FFolder{"clean-test"};
+    fs::path FRoot = FFolder.Path();
 };
 
 bool EmptyFolder(const fs::path &p) {

@@ -108,6 +108,7 @@ TEST(FormCapture, ScriptStringsCannotEndTheirStringOrTheirScriptElement) {
              {"line breaks", "a\r\nb\n", "\"a\\r\\nb\\n\""},
              {"other control characters", std::string("\x01\t\x1f", 3),
               "\"\\u0001\\u0009\\u001f\""},
+             {"DEL", "a\x7f", "\"a\\u007f\""},
              {"UTF-8 as it is", "\xE7\x8E\xA9\xE5\xAE\xB6", "\"\xE7\x8E\xA9\xE5\xAE\xB6\""},
              {"empty", "", "\"\""},
          }) {

@@ -201,8 +201,8 @@ TEST_P(GameHookTable, RoutesTheKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(game, GameHookTable, testing::ValuesIn(kHookRows),
-                         [](const testing::TestParamInfo<HookRow> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<HookRow> &row) {
+                             return std::string(row.param.name);
                          });
 
 TEST(GameHook, RepeatedKeysActEachTime) {
@@ -519,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitRow{"MenuExit", 83, [] { Form2->N5->Click(); }, "正在游戏中，确定退出？"},
                     ExitRow{"DesktopCloseRequest", 974, [] { Form2->Perform(WM_CLOSE, 0, 0); },
                             "正在遊戲中，確定退出？"}),
-    [](const testing::TestParamInfo<ExitRow> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ExitRow> &row) { return std::string(row.param.name); });
 
 TEST(GameExitDeathTest, YesEndsTheProcessWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -62,6 +62,11 @@ const std::vector<Row> kRows = {
     {"a NUL before the scheme cuts nothing", 83,
      std::string("client://loadgame|\0http://g.example/p", 37), THandOffRule::LoadGameRequest,
      THandOffRule::LoadGameUrl, "http://g.example/p"},
+    {"NUL, CR and LF go on escaped, nothing after them lost", 83,
+     std::string("client://loadgame|http://g.example/a\0b\r\nc?u=1", 45),
+     THandOffRule::LoadGameRequest, THandOffRule::LoadGameUrl, "http://g.example/a%00b%0D%0Ac?u=1"},
+    {"a line break in the scheme does not make a web address", 1, "ht\ntp://g.example/trvs",
+     THandOffRule::Refused, THandOffRule::Refused, "ht%0Atp://g.example/trvs"},
 };
 
 struct RefusalRow {

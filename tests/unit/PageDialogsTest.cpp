@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                   TChineseScript::Simplified, "pay.example", "离开此页",
                   "pay.example 询问是否离开此页。\n\n您输入的内容可能不会被保存。", "离开",
                   "留下"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(DownloadTexts, QuestionNamesFileSizeAndSite) {
     EXPECT_EQ(
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameRow{"ControlCharacters", std::string("a\nb\x01.zip"), "ab.zip"},
                     NameRow{"Chinese", "客户端.zip", "客户端.zip"},
                     NameRow{"NothingLeft", "/../", "download"}, NameRow{"Empty", "", "download"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(DownloadNames, LongNamesAreCutOnACharacterBoundary) {
     std::string longName;
@@ -138,6 +138,20 @@ TEST(DownloadNames, ALongNameIsCutInItsStemAndKeepsItsExtension) {
         EXPECT_EQ(got, row.expected);
         EXPECT_LE(got.size(), 200u);
     }
+}
+
+TEST(DownloadNames, ALongNameKeepsItsExtension) {
+    std::string stem;
+    for (int i = 0; i < 98; ++i)
+        stem += "游";
+    std::string kept;
+    for (int i = 0; i < 65; ++i) // 195 bytes, the most that leaves room for ".exe"
+        kept += "游";
+    EXPECT_EQ(SafeDownloadName(stem + ".exe"), kept + ".exe");
+
+    // A cut that ends in dots or spaces loses them too, as a desktop would.
+    const std::string spaced = std::string(198, 'a') + " . " + std::string(100, 'b');
+    EXPECT_EQ(SafeDownloadName(spaced), std::string(198, 'a'));
 }
 
 TEST(DownloadNames, NeverOverwriteAFileOrAPartialOne) {
@@ -202,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 30, 1920, 1080},
                  {1120, 30, 1920, 630}},
         PopupRow{"SmallWorkAreaWithOffset", {}, {100, 0, 1124, 738}, {100, 9, 1124, 729}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/PlayerData.h"
 
+#include "tests/fixtures/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,24 +55,8 @@ TEST(PlayerData, SqliteFileLooksWhole) {
     }
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        char tmpl[] = "/tmp/tarvessa-unit-data-XXXXXX";
-        FPath = mkdtemp(tmpl);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(FPath, ec);
-    }
-    const std::string &Path() const { return FPath; }
-
-private:
-    std::string FPath;
-};
-
 TEST(PlayerData, ADamagedCookieStoreIsSetAsideAndAWholeOneKept) {
-    TempFolder dir;
+    TempFolder dir("unit-data");
     const std::string whole = dir.Path() + "/whole.sqlite";
     const std::string cut = dir.Path() + "/cut.sqlite";
     std::string page = Header(4096, 2) + std::string(4096 - 100, '\0');
@@ -89,7 +75,7 @@ TEST(PlayerData, ADamagedCookieStoreIsSetAsideAndAWholeOneKept) {
 }
 
 TEST(PlayerData, PrepareDataFolderMakesTheFolderAndLeavesNothingBehind) {
-    TempFolder dir;
+    TempFolder dir("unit-data");
     const std::string folder = dir.Path() + "/a/b";
     EXPECT_EQ(PrepareDataFolder(folder), "");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -101,7 +87,7 @@ TEST(PlayerData, PrepareDataFolderMakesTheFolderAndLeavesNothingBehind) {
 
 TEST(PlayerData, PrivateModeKeepsOnlyTheOwnersBits) {
     using P = std::filesystem::perms;
-    struct Row {
+    struct ModeRow {
         const char *name;
         unsigned now;
         bool folder;
@@ -116,7 +102,7 @@ TEST(PlayerData, PrivateModeKeepsOnlyTheOwnersBits) {
         {"a folder its owner cannot enter", 0500, true, 0700},
         {"set-id bits go", 04755, false, 0700},
     };
-    for (const Row &row : rows) {
+    for (const ModeRow &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(unsigned(PrivateMode(P(row.now), row.folder)), row.want);
     }
@@ -124,7 +110,7 @@ TEST(PlayerData, PrivateModeKeepsOnlyTheOwnersBits) {
 
 TEST(PlayerData, KeepPlayerDataPrivateFixesEveryFolderAndFileAndFollowsNoLink) {
     namespace fs = std::filesystem;
-    TempFolder dir;
+    TempFolder dir("private-data");
     const std::string data = dir.Path() + "/data";
     fs::create_directories(data + "/localstorage/deep");
     std::ofstream(data + "/cookies.sqlite") << "cookies";

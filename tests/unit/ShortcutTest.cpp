@@ -6,6 +6,7 @@
 #include "launcher/Shortcuts.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/LinuxShell.h"
+#include "tests/fixtures/TempFolder.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -141,9 +142,7 @@ private:
 class ShortcutHomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tarvessa-shortcut-XXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        home = tmpl;
+        home = TempFolder("shortcut").Release();
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);

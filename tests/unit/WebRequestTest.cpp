@@ -38,6 +38,7 @@ const std::vector<HeaderRow> kHeaderRows = {
     {"a value with a lone CR or LF is no header",
      "Content-Type: a\rSet-Cookie: x\r\nB: c\nd\r\nA: 1", "A=1", ""},
     {"a value with a NUL is no header", std::string("Content-Type: a\0b\r\nA: 1", 23), "A=1", ""},
+    {"a line with a lone CR or LF is no header", "X-A\rB: 1\r\nC: d\ne\r\nA: 1\r\n", "A=1", ""},
 };
 
 std::string Joined(const std::vector<TRequestHeader> &headers) {
@@ -91,6 +92,32 @@ TEST(WebRequest, AnAddedHeaderReadsBackAfterTheOthers) {
     AddRequestHeader(headers, "Content-Type", "text/plain");
     EXPECT_EQ(headers, "Referer: http://g.example/\r\nContent-Type: text/plain\r\n");
     EXPECT_EQ(RequestHeaderValue(headers, "content-type"), "text/plain");
+
+    // Header text whose last line lacks its CRLF keeps that line whole.
+    std::string unended = "Referer: http://g.example/";
+    AddRequestHeader(unended, "Content-Type", "text/plain");
+    EXPECT_EQ(unended, "Referer: http://g.example/\r\nContent-Type: text/plain\r\n");
+}
+
+TEST(WebRequest, AHeaderThatWouldBreakItsLineIsNotAdded) {
+    struct Row {
+        const char *name;
+        std::string header, value;
+    };
+    const Row rows[] = {
+        {"CRLF in the value", "Content-Type", "text/plain\r\nX-Evil: 1"},
+        {"lone LF in the value", "Content-Type", "a\nb"},
+        {"NUL in the value", "Content-Type", std::string("a\0b", 3)},
+        {"CR in the name", "X\rY", "1"},
+        {"colon in the name", "X:Y", "1"},
+        {"empty name", "", "1"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string headers = "A: 1\r\n";
+        EXPECT_FALSE(AddRequestHeader(headers, row.header, row.value));
+        EXPECT_EQ(headers, "A: 1\r\n");
+    }
 }
 
 namespace {
