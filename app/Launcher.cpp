@@ -7,8 +7,8 @@
 #include "launcher/EnterForm.h"
 #include "platform/Deferred.h"
 #include "platform/Forms.h"
-#include "platform/web/WebRequest.h"
 #include "platform/Instances.h"
+#include "platform/web/WebRequest.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 TStartResult StartBackend(LauncherOptions &options) {
     // Each account is a program of its own, with its own web processes and data folders.
-    const int account = ChooseAccount(
-        options.Accounts, [&](int a) { return GtkClaimInstance(options.Channel, a); });
+    const int account = ChooseAccount(options.Accounts,
+                                      [&](int a) { return GtkClaimInstance(options.Channel, a); });
     if (account == 0) {
         if (!GtkTellInstance(options.Channel, 1))
             std::fprintf(stderr, "tarvessa-launcher: the running launcher did not answer\n");

@@ -39,8 +39,8 @@ TStartResult StartBackend(LauncherOptions &options) {
     // A second account needs a cookie store of its own, which only WebView2 keeps per folder.
     const bool ownStores = WebView2RuntimeFound();
     const int allowed = ownStores ? options.Accounts : 1;
-    const int account = ChooseAccount(
-        allowed, [&](int a) { return Win32ClaimInstance(options.Channel, a); });
+    const int account =
+        ChooseAccount(allowed, [&](int a) { return Win32ClaimInstance(options.Channel, a); });
     if (account == 0) {
         if (allowed < AllowedAccounts(options.Accounts))
             SayOnceWhyOneAccount(options.Channel);

@@ -11,12 +11,12 @@
 #include "bench/BenchStats.h"
 #include "cleaner/CacheRules.h"
 #include "controls/WebBrowser.h"
-#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/UrlCache.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/gtk/WebKitProfile.h"
 #include "tests/fixtures/FakeUrlCache.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -43,8 +43,8 @@
 
 #include "bench/BenchStats.h"
 #include "bench/ProcTree.h"
-#include "tests/fixtures/UpdateSigning.h"
 #include "tests/fixtures/TempFolder.h"
+#include "tests/fixtures/UpdateSigning.h"
 #include "tests/loopback/LoopbackServer.h"
 
 #include <algorithm>
@@ -252,7 +252,8 @@ struct Cpu {
             rows.push_back({Since(before, entry.first), entry.first});
         std::sort(rows.rbegin(), rows.rend());
         for (auto [s, pid] : rows)
-            std::printf("    %6d %-16s CPU %7.1f ms\n", int(pid), bench::Comm(pid).c_str(), s * 1000);
+            std::printf("    %6d %-16s CPU %7.1f ms\n", int(pid), bench::Comm(pid).c_str(),
+                        s * 1000);
     }
 };
 
@@ -810,9 +811,9 @@ int main(int argc, char **argv) {
         Program p = programs[1];
         const size_t colon = b.find(':');
         p.Name = b.substr(0, colon);
-        p.Argv[0] = (fs::path(colon == std::string::npos ? "" : b.substr(colon + 1)) /
-                     "tarvessa-devhost")
-                        .string();
+        p.Argv[0] =
+            (fs::path(colon == std::string::npos ? "" : b.substr(colon + 1)) / "tarvessa-devhost")
+                .string();
         if (access(p.Argv[0].c_str(), X_OK) != 0) {
             std::fprintf(stderr, "bench_compare: '%s' is missing\n", p.Argv[0].c_str());
             return 1;
@@ -832,18 +833,17 @@ int main(int argc, char **argv) {
             83, "99.0", updates->Url("/setup.exe"), 1, std::string(64, '0'),
             fixtures::UtcTimeIn(std::chrono::hours(24 * 30)));
         updates->Route("", "/ch83.txt", "text/plain", description);
-        updates->RouteHandler("", "/ch83.txt.sig",
-                              [&beacons, sig = signer->Sign(description)](const RecordedRequest &) {
-                                  beacons.Mark("update");
-                                  return LoopbackServer::Response{200, "application/octet-stream",
-                                                                  sig, {}};
-                              });
+        updates->RouteHandler(
+            "", "/ch83.txt.sig",
+            [&beacons, sig = signer->Sign(description)](const RecordedRequest &) {
+                beacons.Mark("update");
+                return LoopbackServer::Response{200, "application/octet-stream", sig, {}};
+            });
         Program p = programs[1];
         p.Name = "launcher+update";
-        for (const std::string &a :
-             {std::string("--update-url"), updates->Url("/ch83.txt"), std::string("--update-key"),
-              signer->PublicKeyFile().string(), std::string("--update-ca"),
-              signer->CaFile().string()})
+        for (const std::string &a : {std::string("--update-url"), updates->Url("/ch83.txt"),
+                                     std::string("--update-key"), signer->PublicKeyFile().string(),
+                                     std::string("--update-ca"), signer->CaFile().string()})
             p.Argv.push_back(a);
         programs.push_back(p);
     }
@@ -996,19 +996,18 @@ int main(int argc, char **argv) {
         auto checking = results.find("launcher+update"), plain = results.find("launcher");
         if (checking != results.end() && plain != results.end()) {
             for (const Row &r : {rows[0], rows[1], rows[2]})
-                bench::SummaryRow(summary, r.Measure, "launcher+update",
-                                  Range(Values(checking->second, r.Of), r.Of.Decimals, r.Of.Unit),
-                                  "launcher",
-                                  Range(Values(plain->second, r.Of), r.Of.Decimals, r.Of.Unit),
-                                  Ratio(Values(checking->second, r.Of), Values(plain->second, r.Of)));
+                bench::SummaryRow(
+                    summary, r.Measure, "launcher+update",
+                    Range(Values(checking->second, r.Of), r.Of.Decimals, r.Of.Unit), "launcher",
+                    Range(Values(plain->second, r.Of), r.Of.Decimals, r.Of.Unit),
+                    Ratio(Values(checking->second, r.Of), Values(plain->second, r.Of)));
             const Column answered = {"update answered", 0, " ms", &RunResult::UpdateMs};
             const Column loaded = login[0];
-            bench::SummaryRow(summary, "start → update check answered", "launcher+update",
-                              Range(Values(checking->second, answered), 0, " ms"),
-                              "its login page loaded",
-                              Range(Values(checking->second, loaded), 0, " ms"),
-                              Ratio(Values(checking->second, answered),
-                                    Values(checking->second, loaded)));
+            bench::SummaryRow(
+                summary, "start → update check answered", "launcher+update",
+                Range(Values(checking->second, answered), 0, " ms"), "its login page loaded",
+                Range(Values(checking->second, loaded), 0, " ms"),
+                Ratio(Values(checking->second, answered), Values(checking->second, loaded)));
         }
         for (const Program &p : programs) {
             auto it = results.find(p.Name);
@@ -1040,8 +1039,7 @@ int main(int argc, char **argv) {
                     v.push_back(r.*field);
                 for (const RunResult &r : base->second)
                     b.push_back(r.*field);
-                bench::SummaryRow(summary, measure, p.Name, longest(v), "floor", longest(b),
-                                  "-");
+                bench::SummaryRow(summary, measure, p.Name, longest(v), "floor", longest(b), "-");
             }
         }
     }

@@ -28,10 +28,10 @@
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
 #include "launcher/HandOff.h"
-#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/gtk/GtkPeer.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <glib.h>
 
@@ -452,8 +452,8 @@ int main(int argc, char **argv) {
     if (watch)
         std::printf("\n");
 
-    bench::PrintTable({direct, handoff, directNav, handoffNav, directReq, handoffReq,
-                       directBlocked, handoffBlocked, directAsleep, handoffAsleep});
+    bench::PrintTable({direct, handoff, directNav, handoffNav, directReq, handoffReq, directBlocked,
+                       handoffBlocked, directAsleep, handoffAsleep});
     const double md = bench::Median(direct.Samples), mh = bench::Median(handoff.Samples);
     const double slowest = *std::max_element(handoff.Samples.begin(), handoff.Samples.end());
     const double blocked =
@@ -466,8 +466,8 @@ int main(int argc, char **argv) {
                 "%s ms\n",
                 bench::Fixed(md).c_str(), bench::Fixed(mh).c_str(),
                 bench::Fixed(md > 0 ? mh / md : 0.0, 2).c_str(), bench::Fixed(slowest).c_str(),
-                bench::Fixed(mh > 0 ? slowest / mh : 0.0, 2).c_str(),
-                bench::Fixed(blocked).c_str(), bench::Fixed(asleep).c_str());
+                bench::Fixed(mh > 0 ? slowest / mh : 0.0, 2).c_str(), bench::Fixed(blocked).c_str(),
+                bench::Fixed(asleep).c_str());
     std::fflush(stdout);
     // The rows of bench/run.sh's one table.
     std::vector<double> each;
@@ -475,20 +475,18 @@ int main(int argc, char **argv) {
         if (direct.Samples[i] > 0)
             each.push_back(handoff.Samples[i] / direct.Samples[i]);
     const auto [lo, hi] = std::minmax_element(each.begin(), each.end());
-    bench::SummaryRow(summary, "hand-off in one process, game view shown at a new size",
-                      "launcher", bench::MedianRange(handoff.Samples, 0, " ms"),
+    bench::SummaryRow(summary, "hand-off in one process, game view shown at a new size", "launcher",
+                      bench::MedianRange(handoff.Samples, 0, " ms"),
                       "direct load, window settled on a blank page",
                       bench::MedianRange(direct.Samples, 0, " ms"),
-                      bench::Fixed(md > 0 ? mh / md : 0.0, 2) + "× (" + bench::Fixed(*lo, 2) +
-                          "–" + bench::Fixed(*hi, 2) + ")");
-    bench::SummaryRow(summary, "  GUI thread away from its loop (longest of all rounds)",
-                      "launcher", bench::Fixed(blocked, 0) + " ms, asleep " +
-                                      bench::Fixed(asleep, 0) + " ms",
-                      "direct load",
-                      bench::Fixed(*std::max_element(directBlocked.Samples.begin(),
-                                                     directBlocked.Samples.end()),
-                                   0) +
-                          " ms",
-                      "-");
+                      bench::Fixed(md > 0 ? mh / md : 0.0, 2) + "× (" + bench::Fixed(*lo, 2) + "–" +
+                          bench::Fixed(*hi, 2) + ")");
+    bench::SummaryRow(
+        summary, "  GUI thread away from its loop (longest of all rounds)", "launcher",
+        bench::Fixed(blocked, 0) + " ms, asleep " + bench::Fixed(asleep, 0) + " ms", "direct load",
+        bench::Fixed(*std::max_element(directBlocked.Samples.begin(), directBlocked.Samples.end()),
+                     0) +
+            " ms",
+        "-");
     return 0;
 }

@@ -31,10 +31,9 @@ int gFd = -1;
     gWatch = new bench::MainLoopWatch;
     gWatch->Report(10000, [](const bench::MainLoopWatch::Stretch &s) {
         char line[96];
-        const int n = std::snprintf(line, sizeof line, "%lld %lld %lld\n",
-                                    static_cast<long long>(s.Begin),
-                                    static_cast<long long>(s.End),
-                                    static_cast<long long>(s.Asleep));
+        const int n =
+            std::snprintf(line, sizeof line, "%lld %lld %lld\n", static_cast<long long>(s.Begin),
+                          static_cast<long long>(s.End), static_cast<long long>(s.Asleep));
         if (n > 0 && write(gFd, line, size_t(n)) < 0)
             return;
     });

@@ -102,8 +102,8 @@ private:
     static gboolean Dispatch(GSource *, GSourceFunc, gpointer) { return G_SOURCE_CONTINUE; }
 
     GSource *FSource = nullptr;
-    TStamp FBack;             // when the loop last handed the thread out
-    gint64 FLongest = 0;      // nanoseconds
+    TStamp FBack;        // when the loop last handed the thread out
+    gint64 FLongest = 0; // nanoseconds
     gint64 FLongestAsleep = 0;
     gint64 FReportAtLeast = 0;
     std::function<void(const Stretch &)> FReport;

@@ -78,7 +78,8 @@ canvas{background:#10161f}</style></head><body>
 <div id="status">connecting...</div><canvas id="stage" width="960" height="540"></canvas>
 <ul id="log"></ul>
 <script>
-var who = ')" + who +
+var who = ')" +
+           who +
            R"(', ws = null, ticks = 0, state = {units: []}, log = document.getElementById('log');
 var g = document.getElementById('stage').getContext('2d');
 var units = [];
@@ -161,8 +162,8 @@ void OnRequest(SoupServer *, SoupServerMessage *msg, const char *path, GHashTabl
     soup_server_message_set_status(msg, 200, nullptr);
     soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control",
                                  "no-store");
-    soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_COPY,
-                                     body.data(), body.size());
+    soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_COPY, body.data(),
+                                     body.size());
 }
 
 void OnSocketMessage(SoupWebsocketConnection *, gint, GBytes *, gpointer data) {
@@ -308,8 +309,8 @@ std::string Run(const std::string &command) {
 // The program's largest shown window: the game window (the launcher's own window is hidden
 // for good after the hand-off).
 std::string GameWindow(pid_t pid) {
-    std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                               " 2>/dev/null"));
+    std::istringstream ids(
+        Run("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
     std::string id, best;
     long bestArea = 0;
     while (std::getline(ids, id)) {
@@ -355,8 +356,8 @@ void Read(Session &r) {
     }
     if (r.Readings)
         r.States.push_back(r.HiddenInMinute && r.ShownInMinute ? "mixed"
-                           : r.HiddenInMinute              ? "minimised"
-                                                           : "shown");
+                           : r.HiddenInMinute                  ? "minimised"
+                                                               : "shown");
     r.HiddenInMinute = r.ShownInMinute = false;
     // Anything below this program that neither tree holds would be memory left uncounted.
     Tree others{getpid(), {}};
@@ -401,7 +402,8 @@ gboolean OnSecond(gpointer data) {
                 p.Window = GameWindow(p.Procs.Root);
             if (!parents.count(p.Procs.Root)) {
                 std::fprintf(stderr, "bench_soak: %s ended before its game page was up\n%s\n",
-                             p.Name.c_str(), Run("tail -c 2000 " + (p.Root / "output.log").string()).c_str());
+                             p.Name.c_str(),
+                             Run("tail -c 2000 " + (p.Root / "output.log").string()).c_str());
                 g_main_loop_quit(r.Loop);
                 return G_SOURCE_REMOVE;
             }
@@ -495,8 +497,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     GSList *uris = soup_server_get_uris(server);
-    const std::string proxy = "http://127.0.0.1:" + std::to_string(g_uri_get_port(
-                                                         static_cast<GUri *>(uris->data)));
+    const std::string proxy =
+        "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri *>(uris->data)));
     g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
 
     std::vector<Program> programs(2);

@@ -1,8 +1,8 @@
 #pragma once
 // The page a browser control shows when its page's process has ended twice in a short time.
 
-#include "platform/web/CrashRecovery.h"
 #include "platform/Types.h"
+#include "platform/web/CrashRecovery.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "demo/DemoSite.h"
 
-#include "tests/loopback/LoopbackServer.h"
 #include "platform/Html.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,9 +5,9 @@
 #include "game/GameChoices.h"
 #include "platform/Deferred.h"
 #include "platform/Dialogs.h"
-#include "platform/web/Screenshots.h"
 #include "platform/Shell.h"
 #include "platform/Windows.h"
+#include "platform/web/Screenshots.h"
 
 #include <filesystem>
 #include <fstream>
@@ -357,7 +357,9 @@ void TForm2::LoadZoom() {
     ApplyZoom(ParseZoomPercent(FChoices.Text(kZoomSetting)).value_or(kZoomDefault), false);
 }
 
-void TForm2::SaveZoom() { FChoices.SetText(kZoomSetting, std::to_string(FZoomPercent)); }
+void TForm2::SaveZoom() {
+    FChoices.SetText(kZoomSetting, std::to_string(FZoomPercent));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Commands: menus, tray icon and exit

@@ -59,7 +59,6 @@ std::optional<int> ParseZoomPercent(std::string_view text) {
     return best;
 }
 
-
 std::string ZoomLabelText(int percent) {
     return std::to_string(percent) + "%";
 }

@@ -13,13 +13,13 @@
 #include "launcher/VersionHint.h"
 #include "platform/Deferred.h"
 #include "platform/Network.h"
-#include "platform/web/PageDialogs.h"
 #include "platform/Shell.h"
-#include "platform/web/WebEngine.h"
-#include "platform/web/FramePolicy.h"
 #include "platform/Windows.h"
 #include "platform/update/UpdateCheck.h"
 #include "platform/update/UpdateServices.h"
+#include "platform/web/FramePolicy.h"
+#include "platform/web/PageDialogs.h"
+#include "platform/web/WebEngine.h"
 
 #include <algorithm>
 #include <chrono>

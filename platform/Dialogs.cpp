@@ -13,7 +13,8 @@ int MessageBox(TForm *owner, const std::string &text, const std::string &caption
 }
 
 void IBackend::ShowNotice(TForm *owner, const std::string &title, const std::string &text,
-                          const std::string &action, const std::string &, std::function<void()> onAction) {
+                          const std::string &action, const std::string &,
+                          std::function<void()> onAction) {
     if (action.empty()) {
         MessageBox(owner, text, title, MB_OK);
         return;

@@ -15,9 +15,9 @@
 #include "platform/gtk/WebKitUrlCache.h"
 #include "platform/linux/TextLocale.h"
 
-#include <cstring>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -222,9 +222,9 @@ public:
         if (ok && cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32 &&
             cairo_image_surface_get_format(s) != CAIRO_FORMAT_RGB24) {
             // Any other layout cairo may choose is drawn over into the bitmap's own.
-            cairo_surface_t *argb = cairo_image_surface_create(
-                CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
-                cairo_image_surface_get_height(s));
+            cairo_surface_t *argb =
+                cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
+                                           cairo_image_surface_get_height(s));
             cairo_t *cr = cairo_create(argb);
             cairo_set_source_surface(cr, s, 0, 0);
             cairo_paint(cr);
@@ -240,7 +240,8 @@ public:
             const unsigned char *src = cairo_image_surface_get_data(s);
             std::vector<std::uint32_t> px(std::size_t(w) * h);
             for (int y = 0; y < h; ++y) {
-                const auto *row = reinterpret_cast<const std::uint32_t *>(src + std::size_t(y) * stride);
+                const auto *row =
+                    reinterpret_cast<const std::uint32_t *>(src + std::size_t(y) * stride);
                 std::uint32_t *out = px.data() + std::size_t(y) * w;
                 if (format == CAIRO_FORMAT_ARGB32) {
                     std::memcpy(out, row, std::size_t(w) * 4);

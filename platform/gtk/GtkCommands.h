@@ -15,8 +15,8 @@
 
 #include "platform/Backend.h"
 #include "platform/TrayIcon.h"
-#include "platform/web/WebEngine.h"
 #include "platform/gtk/Compat.h"
+#include "platform/web/WebEngine.h"
 
 #include <memory>
 #include <string>

@@ -36,8 +36,8 @@ void GtkShowNotice(TForm *owner, const std::string &title, const std::string &te
     GtkWidget *ownerWindow = owner ? OuterOf(owner) : nullptr;
     GtkWindow *parent =
         ownerWindow && GTK_IS_WINDOW(ownerWindow) ? GTK_WINDOW(ownerWindow) : nullptr;
-    GtkWidget *d = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT,
-                                          GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", text.c_str());
+    GtkWidget *d = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_OTHER,
+                                          GTK_BUTTONS_NONE, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(d), title.c_str());
     if (!action.empty())
         gtk_dialog_add_button(GTK_DIALOG(d), action.c_str(), GTK_RESPONSE_ACCEPT);

@@ -8,7 +8,6 @@
 // forward (OtherStartArrived); both files are the user's only (0600 in the 0700 runtime folder).
 // Does not yet: carry anything in the message (a connection is the whole request).
 
-
 // Takes the name for this program; false when another running program holds it. Once taken,
 // the holder listens for other starts on the GUI loop.
 bool GtkClaimInstance(int channel, int account);

@@ -89,8 +89,7 @@ private:
     static void Read(GObject *session, GAsyncResult *result, gpointer data) {
         std::unique_ptr<TTransfer> transfer(static_cast<TTransfer *>(data));
         GError *error = nullptr;
-        GBytes *bytes =
-            soup_session_send_and_read_finish(SOUP_SESSION(session), result, &error);
+        GBytes *bytes = soup_session_send_and_read_finish(SOUP_SESSION(session), result, &error);
         g_clear_error(&error);
         std::optional<std::string> body;
         if (bytes && soup_message_get_status(transfer->Message) == SOUP_STATUS_OK) {

@@ -1,8 +1,8 @@
 #include "platform/gtk/WebKitDialogs.h"
 
-#include "platform/web/PageDialogs.h"
 #include "platform/gtk/GtkBackendState.h"
 #include "platform/web/DialogBudget.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/web/Site.h"
 
 #include <string>
@@ -22,7 +22,9 @@ TDialogBudget &BudgetOf(WebKitWebView *view) {
     return *budget;
 }
 
-std::string Text(const char *s) { return s ? s : ""; }
+std::string Text(const char *s) {
+    return s ? s : "";
+}
 
 GtkWindow *WindowOf(GtkWidget *widget) {
     GtkWidget *top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
@@ -87,8 +89,9 @@ gboolean OnScriptDialog(WebKitWebView *view, WebKitScriptDialog *request, gpoint
     }
 
     const char *message = webkit_script_dialog_get_message(request);
-    const TScriptDialogText t = ScriptDialogText(
-        kind, ProgramTextScript(), WebHostOf(Text(webkit_web_view_get_uri(view))), message ? message : "");
+    const TScriptDialogText t =
+        ScriptDialogText(kind, ProgramTextScript(), WebHostOf(Text(webkit_web_view_get_uri(view))),
+                         message ? message : "");
     GtkWindow *owner = WindowOf(GTK_WIDGET(view));
     GtkWidget *dialog = gtk_dialog_new();
     gtk_window_set_title(GTK_WINDOW(dialog), t.Title.c_str());

@@ -22,24 +22,24 @@
 // request's headers are read by platform/web/WebRequest.h. Pop-up windows are in WebKitPopup.h,
 // the shared web context in WebKitProfile.h, the first view and its gate in WebKitFirstPage.h.
 
-#include "platform/web/FormCapture.h"
+#include "platform/gtk/WebKitEngine.h"
 #include "platform/Forms.h"
+#include "platform/gtk/Compat.h"
+#include "platform/gtk/GtkBackendState.h"
+#include "platform/gtk/GtkCommands.h"
+#include "platform/gtk/GtkPeer.h"
+#include "platform/gtk/WebKitDialogs.h"
+#include "platform/gtk/WebKitFirstPage.h"
+#include "platform/gtk/WebKitPopup.h"
+#include "platform/gtk/WebKitProfile.h"
+#include "platform/web/EngineAdapter.h"
+#include "platform/web/FormCapture.h"
+#include "platform/web/FrameReport.h"
 #include "platform/web/PageQueue.h"
 #include "platform/web/WebAddress.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WheelZoom.h"
-#include "platform/gtk/Compat.h"
-#include "platform/gtk/GtkBackendState.h"
-#include "platform/gtk/GtkCommands.h"
-#include "platform/web/EngineAdapter.h"
-#include "platform/gtk/GtkPeer.h"
-#include "platform/gtk/WebKitDialogs.h"
-#include "platform/gtk/WebKitEngine.h"
-#include "platform/gtk/WebKitFirstPage.h"
-#include "platform/gtk/WebKitPopup.h"
-#include "platform/gtk/WebKitProfile.h"
-#include "platform/web/FrameReport.h"
 
 #include <chrono>
 #include <initializer_list>

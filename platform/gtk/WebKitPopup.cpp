@@ -1,14 +1,14 @@
 #include "platform/gtk/WebKitPopup.h"
 
-#include "platform/web/CrashRecovery.h"
-#include "platform/web/PageDialogs.h"
-#include "platform/web/PopupGate.h"
-#include "platform/web/WebRequest.h"
 #include "platform/Windows.h"
 #include "platform/gtk/WebKitDialogs.h"
 #include "platform/gtk/WebKitProfile.h"
+#include "platform/web/CrashRecovery.h"
 #include "platform/web/FramePolicy.h"
+#include "platform/web/PageDialogs.h"
+#include "platform/web/PopupGate.h"
 #include "platform/web/Site.h"
+#include "platform/web/WebRequest.h"
 
 namespace {
 
@@ -219,8 +219,8 @@ bool WebKitHandOverForeignScheme(const char *uri, WebKitPolicyDecision *d,
             static_cast<TPopupGate *>(g_object_get_data(G_OBJECT(newWindowOf), kPopupGate));
         WebKitNavigationAction *a = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(d));
-        mayStart = gate && gate->MayOpen(a && webkit_navigation_action_is_user_gesture(a),
-                                         GetTickCount());
+        mayStart =
+            gate && gate->MayOpen(a && webkit_navigation_action_is_user_gesture(a), GetTickCount());
     }
     if (mayStart)
         LaunchDefaultForUri(uri);

@@ -208,8 +208,7 @@ private:
 
     static TPending *StartFetch() {
         auto *pending = new TPending;
-        webkit_website_data_manager_fetch(Manager(), AllKinds(), nullptr, TPending::Ready,
-                                          pending);
+        webkit_website_data_manager_fetch(Manager(), AllKinds(), nullptr, TPending::Ready, pending);
         return pending;
     }
 
@@ -230,9 +229,8 @@ private:
         std::vector<TEntry> taken;
         if (!Collect(pending->Wait(), taken))
             return false;
-        if (std::none_of(taken.begin(), taken.end(), [](const TEntry &x) {
-                return x.Type != WEBKIT_WEBSITE_DATA_COOKIES;
-            }))
+        if (std::none_of(taken.begin(), taken.end(),
+                         [](const TEntry &x) { return x.Type != WEBKIT_WEBSITE_DATA_COOKIES; }))
             return false;
         into = std::move(taken);
         return true;
@@ -293,7 +291,8 @@ private:
             urls.insert(x.Url);
         }
         return std::any_of(FOpen.begin(), FOpen.end(), [&](const auto &e) {
-            return e->Whole && std::all_of(e->Entries.begin(), e->Entries.end(), [&](const TEntry &x) {
+            return e->Whole &&
+                   std::all_of(e->Entries.begin(), e->Entries.end(), [&](const TEntry &x) {
                        return x.Type == WEBKIT_WEBSITE_DATA_COOKIES || urls.count(x.Url);
                    });
         });

@@ -210,7 +210,7 @@ std::string TLinuxShell::ProgramIconFile(std::string_view png) {
     if (png.empty())
         return {};
     const std::string dir = XdgBaseFolder("XDG_DATA_HOME", ".local/share") + "/" + FDataFolderName;
-    const std::string file = dir + "/icon.png";
+    std::string file = dir + "/icon.png";
     // Private like everything else in the player's data folder; the desktop reads it as the
     // player.
     if (AlreadyWritten(file, png, 0600))

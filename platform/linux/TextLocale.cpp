@@ -9,8 +9,8 @@ bool CharsetCanCarryChinese(const char *codeset) {
         return false;
     // The Unicode charsets and the Chinese national ones; every other (ASCII, Latin-n, KOI8,
     // the Japanese and Korean ones) lacks most of the program's characters.
-    static const char *const able[] = {"UTF-8", "GB18030", "GBK", "GB2312", "BIG5", "BIG5-HKSCS",
-                                       "EUC-TW"};
+    static const char *const able[] = {"UTF-8", "GB18030",    "GBK",   "GB2312",
+                                       "BIG5",  "BIG5-HKSCS", "EUC-TW"};
     for (const char *name : able)
         if (strcasecmp(codeset, name) == 0)
             return true;

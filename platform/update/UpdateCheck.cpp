@@ -88,9 +88,8 @@ TUpdateVerdict JudgeDownload(const TUpdateDescription &description,
     return *hash == description.Sha256 ? TUpdateVerdict::Found : TUpdateVerdict::HashMismatch;
 }
 
-TUpdateCheck::TUpdateCheck(TUpdateSettings settings, TRunningProgram running,
-                           IUpdateCrypto &crypto, IUpdateFetcher &fetcher,
-                           std::function<void(const std::string &)> log)
+TUpdateCheck::TUpdateCheck(TUpdateSettings settings, TRunningProgram running, IUpdateCrypto &crypto,
+                           IUpdateFetcher &fetcher, std::function<void(const std::string &)> log)
     : FSettings(std::move(settings)), FRunning(std::move(running)), FCrypto(crypto),
       FFetcher(fetcher), FLog(std::move(log)), FSelf(std::make_shared<TUpdateCheck *>(this)) {}
 

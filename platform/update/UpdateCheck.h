@@ -85,8 +85,7 @@ public:
     std::filesystem::path DownloadFolder;
     // A newer version of this channel was found (and, with a download folder, its installer
     // is in `installer` and matches the description).
-    std::function<void(const TUpdateDescription &, const std::filesystem::path &installer)>
-        OnFound;
+    std::function<void(const TUpdateDescription &, const std::filesystem::path &installer)> OnFound;
     // Any refusal, after it has been told (tests and the development host watch it).
     std::function<void(TUpdateVerdict)> OnRefused;
 

@@ -134,8 +134,7 @@ std::optional<TUpdateDescription> ParseUpdateDescription(std::string_view text,
         if (i == keys.size())
             return Fail(error, "the description has an unknown key"), std::nullopt;
         if (values[i])
-            return Fail(error, "the description repeats the key " + std::string(key)),
-                   std::nullopt;
+            return Fail(error, "the description repeats the key " + std::string(key)), std::nullopt;
         for (unsigned char c : value)
             if (c < ' ' || c == 0x7f)
                 return Fail(error, "the description has a control character"), std::nullopt;

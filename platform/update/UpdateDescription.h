@@ -25,10 +25,10 @@
 
 struct TUpdateDescription {
     int Channel = 0;
-    std::string Version;     // dotted numbers, as the program names its own version
-    std::string Url;         // the installer's address
-    std::uint64_t Size = 0;  // the installer's size in bytes
-    std::string Sha256;      // the installer's SHA-256, 64 lower-case hexadecimal digits
+    std::string Version;      // dotted numbers, as the program names its own version
+    std::string Url;          // the installer's address
+    std::uint64_t Size = 0;   // the installer's size in bytes
+    std::string Sha256;       // the installer's SHA-256, 64 lower-case hexadecimal digits
     std::int64_t Expires = 0; // seconds since 1970-01-01 UTC after which it is no longer valid
 };
 

@@ -125,14 +125,30 @@ private:
             if (FAt >= FText.size())
                 return std::nullopt;
             switch (FText[FAt++]) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 std::optional<unsigned> cp = Hex4();
                 if (!cp)
@@ -280,16 +296,16 @@ TWebFrame TFrameTracker::Navigation(TWebRequest &request, std::string_view topUr
         }
     }
     // The form dresses the navigation of the frame that submitted it, and nothing else.
-    const bool ownForm = source && source->Id == FFormFrame.Id &&
-                         source->Origin == FFormFrame.Origin;
+    const bool ownForm =
+        source && source->Id == FFormFrame.Id && source->Origin == FFormFrame.Origin;
     FForm.TakeInto(request, formSubmission && ownForm, now);
     if (source)
         return {nullptr, source->Top, source->Top ? std::string() : source->Origin};
     // Nobody reported it: the top page's, unless a frame of another site could have made it.
-    const bool othersPresent =
-        otherSitesWindow || FTooManyFrames || std::ranges::any_of(FFrames, [&](const TFrameSeen &f) {
-            return !f.Top && !MaySteer({nullptr, false, f.Origin}, topUrl);
-        });
+    const bool othersPresent = otherSitesWindow || FTooManyFrames ||
+                               std::ranges::any_of(FFrames, [&](const TFrameSeen &f) {
+                                   return !f.Top && !MaySteer({nullptr, false, f.Origin}, topUrl);
+                               });
     if (othersPresent)
         return {nullptr, false, {}};
     return {nullptr, true, {}};

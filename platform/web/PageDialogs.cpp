@@ -28,8 +28,8 @@ TChineseScript ProgramTextScript() {
     return gScript;
 }
 
-TScriptDialogText ScriptDialogText(TScriptDialogKind kind, TChineseScript s, const std::string &host,
-                                   const std::string &message) {
+TScriptDialogText ScriptDialogText(TScriptDialogKind kind, TChineseScript s,
+                                   const std::string &host, const std::string &message) {
     TScriptDialogText t;
     const std::string site = Site(s, host);
     t.StopMore = Pick(s, "禁止此网页再显示对话框", "禁止此網頁再顯示對話方塊");
@@ -94,8 +94,8 @@ TDownloadText DownloadQuestion(TChineseScript s, const std::string &fileName,
     return t;
 }
 
-std::string DownloadProgressText(TChineseScript s, const std::string &fileName, std::uint64_t received,
-                                 std::optional<std::uint64_t> size) {
+std::string DownloadProgressText(TChineseScript s, const std::string &fileName,
+                                 std::uint64_t received, std::optional<std::uint64_t> size) {
     std::string text = Pick(s, "正在下载 ", "正在下載 ") + fileName + "：";
     if (size)
         return text + ByteSizeText(received) + " / " + ByteSizeText(*size);

@@ -48,7 +48,6 @@ TDownloadText DownloadFinishedNotice(TChineseScript script, const std::string &f
                                      const std::string &folder);
 TDownloadText DownloadFailedNotice(TChineseScript script, const std::string &fileName);
 
-
 struct TPopupRequest {
     std::optional<int> Width, Height; // the content size the page asked for, if it did
     std::optional<int> Left, Top;     // the place it asked for, if it did

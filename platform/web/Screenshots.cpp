@@ -1,9 +1,9 @@
 #include "platform/web/Screenshots.h"
 
-#include "platform/web/Downloads.h"
 #include "platform/HomeFolder.h"
 #include "platform/OsFiles.h"
 #include "platform/Shell.h"
+#include "platform/web/Downloads.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -111,7 +111,8 @@ std::string WebOriginOf(std::string_view url) {
     std::string port;
     if (const size_t colon = authority.find(':'); colon != std::string_view::npos) {
         const std::string_view digits = authority.substr(colon + 1);
-        if (!digits.empty() && std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+        if (!digits.empty() &&
+            std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
             port = ":" + std::string(digits);
     }
     const bool ipv6 = host.find(':') != std::string::npos;
@@ -153,7 +154,9 @@ std::string RegistrableDomain(std::string_view hostIn) {
     return std::string(from(suffix - 1));
 }
 
-std::string SiteOf(std::string_view url) { return RegistrableDomain(WebHostOf(url)); }
+std::string SiteOf(std::string_view url) {
+    return RegistrableDomain(WebHostOf(url));
+}
 
 bool SameSite(std::string_view a, std::string_view b) {
     const std::string site = SiteOf(a);

@@ -2,8 +2,8 @@
 // What the program needs of an embedded web engine. One engine instance lives inside a
 // browser control's native window; the engine raises its events on the GUI thread.
 
-#include "platform/web/LoadError.h"
 #include "platform/Types.h"
+#include "platform/web/LoadError.h"
 #include "platform/web/WebRequest.h"
 
 #include <functional>

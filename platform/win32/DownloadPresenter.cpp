@@ -26,9 +26,9 @@ struct TProgressWindow {
 
 LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(
-                              reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams));
+        SetWindowLongPtrW(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams));
     if (message == WM_CLOSE) {
         // Closing the window stops the download; the window goes when the download has ended.
         auto *p = reinterpret_cast<TProgressWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -132,10 +132,9 @@ private:
         metrics.cbSize = sizeof metrics;
         if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
             p.Font = CreateFontIndirectW(&metrics.lfMessageFont);
-        p.Label = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX |
-                                                         SS_ENDELLIPSIS,
-                                  12, 12, 356, 22, p.Window, nullptr, GetModuleHandleW(nullptr),
-                                  nullptr);
+        p.Label =
+            CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX | SS_ENDELLIPSIS,
+                            12, 12, 356, 22, p.Window, nullptr, GetModuleHandleW(nullptr), nullptr);
         p.Bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 12, 44, 356, 20,
                                 p.Window, reinterpret_cast<HMENU>(INT_PTR(kBarId)),
                                 GetModuleHandleW(nullptr), nullptr);

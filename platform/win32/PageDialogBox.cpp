@@ -51,9 +51,9 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     auto *s = reinterpret_cast<TState *>(GetWindowLongPtrW(box, GWLP_USERDATA));
     switch (message) {
     case WM_NCCREATE:
-        SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(
-                                                  reinterpret_cast<CREATESTRUCTW *>(lParam)
-                                                      ->lpCreateParams));
+        SetWindowLongPtrW(
+            box, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams));
         break;
     case WM_COMMAND:
         if (s && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) &&
@@ -66,7 +66,7 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
         // Dialog processing asks which button Enter presses.
         if (s)
             return MAKELRESULT(s->Text->CancelIsDefault && !s->Text->Cancel.empty() ? IDCANCEL
-                                                                                  : IDOK,
+                                                                                    : IDOK,
                                DC_HASDEFID);
         break;
     case WM_CLOSE:
@@ -96,12 +96,12 @@ HFONT MessageFont() {
     return nullptr;
 }
 
-HWND Child(HWND box, const wchar_t *cls, const std::string &text, DWORD style, int id, int x,
-           int y, int w, int h, HFONT font) {
-    HWND child = CreateWindowExW(
-        std::wstring_view(cls) == L"EDIT" ? WS_EX_CLIENTEDGE : 0, cls, Widen(text).c_str(),
-        WS_CHILD | WS_VISIBLE | style, x, y, w, h, box,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+HWND Child(HWND box, const wchar_t *cls, const std::string &text, DWORD style, int id, int x, int y,
+           int w, int h, HFONT font) {
+    HWND child = CreateWindowExW(std::wstring_view(cls) == L"EDIT" ? WS_EX_CLIENTEDGE : 0, cls,
+                                 Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h,
+                                 box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 GetModuleHandleW(nullptr), nullptr);
     if (child && font)
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return child;
@@ -155,8 +155,8 @@ TBoxAnswer Ask(void *ownerWindow, const TBoxText &text) {
 
     TState state;
     state.Text = &text;
-    HWND box = CreateWindowExW(exStyle, kClass, Widen(text.Title).c_str(), style, x, y, w, h,
-                               owner, nullptr, GetModuleHandleW(nullptr), &state);
+    HWND box = CreateWindowExW(exStyle, kClass, Widen(text.Title).c_str(), style, x, y, w, h, owner,
+                               nullptr, GetModuleHandleW(nullptr), &state);
     if (!box) {
         if (font)
             DeleteObject(font);
@@ -173,16 +173,16 @@ TBoxAnswer Ask(void *ownerWindow, const TBoxText &text) {
         top += kEntryHeight + kGap;
     }
     if (!text.Choice.empty()) {
-        state.Choice = Child(box, L"BUTTON", text.Choice, WS_TABSTOP | BS_AUTOCHECKBOX,
-                             kChoiceId, kMargin, top, kTextWidth, kChoiceHeight, font);
+        state.Choice = Child(box, L"BUTTON", text.Choice, WS_TABSTOP | BS_AUTOCHECKBOX, kChoiceId,
+                             kMargin, top, kTextWidth, kChoiceHeight, font);
         top += kChoiceHeight + kGap;
     }
     const bool two = !text.Cancel.empty();
     const bool cancelDefault = two && text.CancelIsDefault;
     int left = clientWidth - kMargin - kButtonWidth * (two ? 2 : 1) - (two ? kGap : 0);
     HWND accept = Child(box, L"BUTTON", text.Accept,
-                        WS_TABSTOP | (cancelDefault ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON), IDOK,
-                        left, top, kButtonWidth, kButtonHeight, font);
+                        WS_TABSTOP | (cancelDefault ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON), IDOK, left,
+                        top, kButtonWidth, kButtonHeight, font);
     HWND cancel = nullptr;
     if (two)
         cancel = Child(box, L"BUTTON", text.Cancel,

@@ -107,7 +107,8 @@ bool WriteShellLinkFile(const std::string &file, const std::string &target,
     if (!iconFile.empty() && FAILED(link->SetIconLocation(Widen(iconFile).c_str(), 0)))
         return false;
     TComPtr<IPersistFile> persist;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(persist.GetAddressOf()))))
+    if (FAILED(link->QueryInterface(IID_IPersistFile,
+                                    reinterpret_cast<void **>(persist.GetAddressOf()))))
         return false;
     return SUCCEEDED(persist->Save(Widen(file).c_str(), TRUE));
 }
@@ -128,7 +129,8 @@ std::string ReadShellLinkTarget(const std::string &linkFile) {
     TComPtr<IPersistFile> persist;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void **>(link.GetAddressOf()))) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(persist.GetAddressOf()))) ||
+        FAILED(link->QueryInterface(IID_IPersistFile,
+                                    reinterpret_cast<void **>(persist.GetAddressOf()))) ||
         FAILED(persist->Load(Widen(linkFile).c_str(), STGM_READ)))
         return {};
     wchar_t target[MAX_PATH * 4] = {};

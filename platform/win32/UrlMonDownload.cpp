@@ -52,7 +52,8 @@ std::string Lower(std::string text) {
 // One download: the moniker's status callback, and the fetch its sink may stop.
 class TFetch final : public IBindStatusCallback, public IHttpNegotiate, public IDownloadFetch {
 public:
-    TFetch(std::string url, std::wstring headers) : FUrl(std::move(url)), FHeaders(std::move(headers)) {}
+    TFetch(std::string url, std::wstring headers)
+        : FUrl(std::move(url)), FHeaders(std::move(headers)) {}
 
     bool Start(void *owner, const TDownloadStarter &starter) {
         FSink = starter(FUrl, owner, *this);
@@ -61,12 +62,11 @@ public:
         IMoniker *moniker = nullptr;
         IBindCtx *context = nullptr;
         bool started = false;
-        if (SUCCEEDED(CreateURLMonikerEx(nullptr, Widen(FUrl).c_str(), &moniker,
-                                         URL_MK_UNIFORM)) &&
+        if (SUCCEEDED(CreateURLMonikerEx(nullptr, Widen(FUrl).c_str(), &moniker, URL_MK_UNIFORM)) &&
             SUCCEEDED(CreateAsyncBindCtx(0, this, nullptr, &context))) {
             IStream *stream = nullptr;
-            const HRESULT hr =
-                moniker->BindToStorage(context, nullptr, IID_IStream, reinterpret_cast<void **>(&stream));
+            const HRESULT hr = moniker->BindToStorage(context, nullptr, IID_IStream,
+                                                      reinterpret_cast<void **>(&stream));
             if (stream)
                 stream->Release();
             started = SUCCEEDED(hr);
@@ -144,8 +144,8 @@ public:
     STDMETHODIMP GetBindInfo(DWORD *flags, BINDINFO *info) override {
         if (!flags || !info)
             return E_INVALIDARG;
-        *flags = BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE | BINDF_PULLDATA |
-                 BINDF_GETNEWESTVERSION | BINDF_NOWRITECACHE;
+        *flags = BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE | BINDF_PULLDATA | BINDF_GETNEWESTVERSION |
+                 BINDF_NOWRITECACHE;
         const ULONG size = info->cbSize;
         std::memset(info, 0, size);
         info->cbSize = size;
@@ -198,7 +198,8 @@ public:
             if (at != std::string::npos) {
                 const std::size_t start = at + 20;
                 const std::size_t end = text.find("\r\n", start);
-                FName = DispositionFileName(text.substr(start, end == std::string::npos ? end : end - start));
+                FName = DispositionFileName(
+                    text.substr(start, end == std::string::npos ? end : end - start));
             }
         }
         return S_OK;
@@ -333,7 +334,8 @@ std::string AddressFileName(const std::string &url) {
         path = slash == std::string::npos ? std::string() : path.substr(slash);
     }
     const std::size_t last = path.find_last_of('/');
-    const std::string name = PercentDecoded(last == std::string::npos ? path : path.substr(last + 1));
+    const std::string name =
+        PercentDecoded(last == std::string::npos ? path : path.substr(last + 1));
     return IsUtf8(name) ? name : std::string();
 }
 

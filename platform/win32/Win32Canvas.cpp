@@ -43,8 +43,8 @@ void TWin32Canvas::DoDrawBitmap(const TRect &dest, const TBitmap &bmp, bool stre
         return;
     w32::Flush();
     for (int y = area.Top; y < area.Bottom; ++y) {
-        const int sy = stretch ? int((long long)(y - dest.Top) * bmp.Height() / dest.Height())
-                               : y - dest.Top;
+        const int sy =
+            stretch ? int((long long)(y - dest.Top) * bmp.Height() / dest.Height()) : y - dest.Top;
         if (sy < 0 || sy >= bmp.Height())
             continue;
         std::uint32_t *row = FBacking.Pixels + std::size_t(y) * FBacking.Width;
@@ -104,8 +104,7 @@ void TWin32Canvas::DoTextOut(int x, int y, const std::string &text, const TFont 
 }
 
 void TWin32Canvas::DoTextOutWrapped(int x, int y, int width, int lineHeight,
-                                    const std::string &text, const TFont &font,
-                                    const TRect &clip) {
+                                    const std::string &text, const TFont &font, const TRect &clip) {
     const TRect c = Bound(clip);
     if (c.Empty())
         return;

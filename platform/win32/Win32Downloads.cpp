@@ -1,8 +1,8 @@
 #include "platform/win32/Win32Downloads.h"
 
+#include "platform/web/DownloadJob.h"
 #include "platform/web/Downloads.h"
 #include "platform/web/PageDialogs.h"
-#include "platform/web/DownloadJob.h"
 #include "platform/web/Site.h"
 #include "platform/win32/ShellCalls.h"
 

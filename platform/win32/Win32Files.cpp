@@ -1,9 +1,9 @@
 // The system-dependent file calls of platform/OsFiles.h and platform/HomeFolder.h on Windows.
 // Compiled into the platform core, which needs nothing else from this folder.
 
+#include "Win32Text.h" // beside this file: it is built into the platform core
 #include "platform/HomeFolder.h"
 #include "platform/OsFiles.h"
-#include "Win32Text.h" // beside this file: it is built into the platform core
 
 #include <windows.h>
 

@@ -31,8 +31,19 @@ struct QueuedMessage {
     int X = 0, Y = 0;
 };
 
-enum class Pointer { LeftDown, LeftUp, LeftDouble, RightDown, RightUp, RightDouble, MiddleDown,
-                     MiddleUp, MiddleDouble, Move, Leave };
+enum class Pointer {
+    LeftDown,
+    LeftUp,
+    LeftDouble,
+    RightDown,
+    RightUp,
+    RightDouble,
+    MiddleDown,
+    MiddleUp,
+    MiddleDouble,
+    Move,
+    Leave
+};
 
 // Modifier and button state of a pointer message (the MK_ flags, decoded).
 struct Keys {
@@ -128,7 +139,7 @@ void SetBackingOf(Handle window, Backing *b);
 // Draws text with the system's font engine into the backing, clipped; colour 0x00BBGGRR.
 // Waits for the system to finish before the pixels are touched again.
 void PaintText(Backing &b, int x, int y, const std::string &text, const std::string &face,
-              int height, std::uint32_t color, const Box &clip, int wrapWidth, int lineHeight);
+               int height, std::uint32_t color, const Box &clip, int wrapWidth, int lineHeight);
 int WrappedTextHeight(Backing &b, const std::string &text, const std::string &face, int height,
                       int wrapWidth, int lineHeight);
 // The system's GDI work on the backing has finished (before writing pixels directly).
@@ -180,15 +191,14 @@ bool IsChildOf(Handle parent, Handle child);
 void CursorPos(int &x, int &y);
 void DebugText(const std::string &text);
 // MB_ values in, IDOK/IDYES/... out.
-int AskUser(Handle owner, const std::string &text, const std::string &caption,
-               std::uint32_t type);
+int AskUser(Handle owner, const std::string &text, const std::string &caption, std::uint32_t type);
 // Returns the chosen item's index, -1 for none. The owner takes the menu's messages; without
 // one the program's active window does.
 int PopupMenu(const std::vector<std::string> &items, int x, int y, Handle owner = nullptr);
 // The same with each item's kind: an empty caption is a separator line, and an item whose
 // checked flag is set shows a check mark.
-int PopupMenu(const std::vector<std::string> &items, const std::vector<bool> &checked, int x,
-              int y, Handle owner = nullptr);
+int PopupMenu(const std::vector<std::string> &items, const std::vector<bool> &checked, int x, int y,
+              Handle owner = nullptr);
 // PNG through WIC into premultiplied 0xAARRGGBB words.
 bool DecodePng(const void *data, std::size_t size, int &width, int &height,
                std::vector<std::uint32_t> &pixels);

@@ -44,8 +44,8 @@ bool Win32ClaimInstance(int channel, int account) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = kClass;
     RegisterClassW(&wc);
-    CreateWindowExW(0, kClass, name.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                    wc.hInstance, nullptr);
+    CreateWindowExW(0, kClass, name.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                    nullptr);
     return true;
 }
 

@@ -103,8 +103,8 @@ int PopupMenu(const std::vector<std::string> &items, int x, int y, Handle ownerW
     return PopupMenu(items, std::vector<bool>(items.size(), false), x, y, ownerWindow);
 }
 
-int PopupMenu(const std::vector<std::string> &items, const std::vector<bool> &checked, int x,
-              int y, Handle ownerWindow) {
+int PopupMenu(const std::vector<std::string> &items, const std::vector<bool> &checked, int x, int y,
+              Handle ownerWindow) {
     HMENU menu = CreatePopupMenu();
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].empty()) {

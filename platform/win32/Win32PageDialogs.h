@@ -11,8 +11,8 @@
 //
 // Platform types only.
 
-#include "platform/web/PageDialogs.h"
 #include "platform/web/DialogBudget.h"
+#include "platform/web/PageDialogs.h"
 
 #include <optional>
 #include <string>

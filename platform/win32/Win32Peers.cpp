@@ -32,8 +32,8 @@ public:
         if (TWinControl *p = control->Parent())
             parent = p->Handle();
         const bool top = kind == w32::Kind::Form || kind == w32::Kind::DialogForm;
-        FWindow = w32::CreateWindowOf(kind, top ? nullptr : parent,
-                                      BoxOf(control->BoundsRect()), this);
+        FWindow =
+            w32::CreateWindowOf(kind, top ? nullptr : parent, BoxOf(control->BoundsRect()), this);
         if (FSurface)
             EnsureBacking();
     }
@@ -77,8 +77,8 @@ public:
         EnsureBacking();
         if (!FCanvas)
             return;
-        const TRect area = Intersect(TRect{b.Left, b.Top, b.Right, b.Bottom},
-                                     FControl->ClientRect());
+        const TRect area =
+            Intersect(TRect{b.Left, b.Top, b.Right, b.Bottom}, FControl->ClientRect());
         FCanvas->InPaint = true;
         if (!area.Empty())
             Application->SafeCall([&] { FControl->PaintWindow(*FCanvas, area); });

@@ -3,10 +3,10 @@
 #include "platform/web/PageDialogs.h"
 #include "platform/win32/PopupFrame.h"
 #include "platform/win32/UrlMonDownload.h"
-#include "platform/win32/Win32Downloads.h"
-#include "platform/win32/Win32PageDialogs.h"
 #include "platform/win32/WebBrowserHost.h"
+#include "platform/win32/Win32Downloads.h"
 #include "platform/win32/Win32Gui.h"
+#include "platform/win32/Win32PageDialogs.h"
 
 #include <algorithm>
 #include <memory>

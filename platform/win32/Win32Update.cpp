@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -57,17 +57,16 @@ bool IssuedByTestCa(HINTERNET request, const TTestCa &ca) {
     DWORD size = sizeof leaf;
     if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &leaf, &size) || !leaf)
         return false;
-    PCCERT_CONTEXT issuer = CertCreateCertificateContext(
-        X509_ASN_ENCODING, ca.Der.data(), static_cast<DWORD>(ca.Der.size()));
-    const bool ok =
-        issuer &&
-        CertCompareCertificateName(X509_ASN_ENCODING, &leaf->pCertInfo->Issuer,
-                                   &issuer->pCertInfo->Subject) &&
-        CryptVerifyCertificateSignatureEx(0, X509_ASN_ENCODING, CRYPT_VERIFY_CERT_SIGN_SUBJECT_CERT,
-                                          const_cast<CERT_CONTEXT *>(leaf),
-                                          CRYPT_VERIFY_CERT_SIGN_ISSUER_CERT,
-                                          const_cast<CERT_CONTEXT *>(issuer), 0, nullptr) &&
-        CertVerifyTimeValidity(nullptr, leaf->pCertInfo) == 0;
+    PCCERT_CONTEXT issuer = CertCreateCertificateContext(X509_ASN_ENCODING, ca.Der.data(),
+                                                         static_cast<DWORD>(ca.Der.size()));
+    const bool ok = issuer &&
+                    CertCompareCertificateName(X509_ASN_ENCODING, &leaf->pCertInfo->Issuer,
+                                               &issuer->pCertInfo->Subject) &&
+                    CryptVerifyCertificateSignatureEx(
+                        0, X509_ASN_ENCODING, CRYPT_VERIFY_CERT_SIGN_SUBJECT_CERT,
+                        const_cast<CERT_CONTEXT *>(leaf), CRYPT_VERIFY_CERT_SIGN_ISSUER_CERT,
+                        const_cast<CERT_CONTEXT *>(issuer), 0, nullptr) &&
+                    CertVerifyTimeValidity(nullptr, leaf->pCertInfo) == 0;
     if (issuer)
         CertFreeCertificateContext(issuer);
     CertFreeCertificateContext(leaf);
@@ -107,8 +106,8 @@ void Transfer(TTransfer &t, const TTestCa &ca) {
     h.Connection = WinHttpConnect(h.Session, host.c_str(), parts.nPort, 0);
     if (!h.Connection)
         return;
-    h.Request = WinHttpOpenRequest(h.Connection, L"GET", path.c_str(), nullptr,
-                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+    h.Request = WinHttpOpenRequest(h.Connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                   WINHTTP_DEFAULT_ACCEPT_TYPES,
                                    WINHTTP_FLAG_SECURE | WINHTTP_FLAG_REFRESH);
     if (!h.Request)
         return;
@@ -120,8 +119,8 @@ void Transfer(TTransfer &t, const TTestCa &ca) {
         DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
         WinHttpSetOption(h.Request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
     }
-    if (!WinHttpSendRequest(h.Request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
-                            0, 0, 0) ||
+    if (!WinHttpSendRequest(h.Request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
+                            0, 0) ||
         !WinHttpReceiveResponse(h.Request, nullptr))
         return;
     if (!ca.Der.empty() && !IssuedByTestCa(h.Request, ca))
@@ -169,11 +168,12 @@ class TWinHttpFetcher final : public IUpdateFetcher {
 public:
     bool TrustOnlyTestCa(const std::string &caFile) override {
         std::ifstream in(caFile, std::ios::binary);
-        const std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string pem((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
         DWORD size = 0;
-        if (pem.empty() || !CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()),
-                                                 CRYPT_STRING_BASE64HEADER, nullptr, &size,
-                                                 nullptr, nullptr))
+        if (pem.empty() ||
+            !CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()),
+                                  CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr))
             return false;
         std::vector<unsigned char> der(size);
         if (!CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()),
@@ -196,8 +196,7 @@ public:
 
     void Download(const std::string &url, const std::filesystem::path &file, std::uint64_t limit,
                   std::function<void(bool)> done) override {
-        Start(url, limit, file,
-              [done = std::move(done)](bool ok, std::string) { done(ok); });
+        Start(url, limit, file, [done = std::move(done)](bool ok, std::string) { done(ok); });
     }
 
 private:
@@ -279,8 +278,8 @@ public:
             return false;
         const auto folder = program.parent_path();
         gPending.Installer = installer.wstring();
-        gPending.Arguments = SilentInstallArguments(InstalledForAllUsers(FChannel, folder),
-                                                    folder.wstring());
+        gPending.Arguments =
+            SilentInstallArguments(InstalledForAllUsers(FChannel, folder), folder.wstring());
         gPending.AllUsers = InstalledForAllUsers(FChannel, folder);
         if (!gPending.Registered) {
             gPending.Registered = true;

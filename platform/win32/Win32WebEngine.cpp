@@ -5,10 +5,10 @@
 #include "platform/web/Site.h"
 #include "platform/win32/ProcessAudio.h"
 #include "platform/win32/WebBrowserHost.h"
-#include "platform/win32/WindowPicture.h"
 #include "platform/win32/Win32Downloads.h"
 #include "platform/win32/Win32PageDialogs.h"
 #include "platform/win32/Win32Popup.h"
+#include "platform/win32/WindowPicture.h"
 
 #include <optional>
 #include <utility>
@@ -218,9 +218,7 @@ private:
 
     // A frame of the page has no identity of its own in the control's plain reports, so
     // every frame is reported as the one "not top" frame, as the WebKit engine does.
-    TWebFrame FrameOf(bool topLevel) const {
-        return topLevel ? TopFrame() : SubFrame(nullptr, {});
-    }
+    TWebFrame FrameOf(bool topLevel) const { return topLevel ? TopFrame() : SubFrame(nullptr, {}); }
 
     // Only the failures to reach or read the server count: other results (an HTTP status, a
     // load that was stopped, a document the control has no viewer for) are not the network's.

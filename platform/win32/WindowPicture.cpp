@@ -32,9 +32,9 @@ std::string EncodePng(const std::vector<BYTE> &pixels, int width, int height) {
               SUCCEEDED(frame->SetSize(UINT(width), UINT(height)));
     WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
     ok = ok && SUCCEEDED(frame->SetPixelFormat(&format));
-    ok = ok && SUCCEEDED(frame->WritePixels(UINT(height), UINT(width) * 4,
-                                            UINT(pixels.size()),
-                                            const_cast<BYTE *>(pixels.data()))) &&
+    ok = ok &&
+         SUCCEEDED(frame->WritePixels(UINT(height), UINT(width) * 4, UINT(pixels.size()),
+                                      const_cast<BYTE *>(pixels.data()))) &&
          SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
     if (ok) {
         STATSTG stat{};
@@ -83,8 +83,8 @@ std::string WindowPng(void *window) {
         if (PrintWindow(hwnd, dc, PW_CLIENTONLY | PW_RENDERFULLCONTENT)) {
             GdiFlush();
             const auto *p = static_cast<const BYTE *>(bits);
-            png = EncodePng(std::vector<BYTE>(p, p + std::size_t(width) * height * 4), width,
-                            height);
+            png =
+                EncodePng(std::vector<BYTE>(p, p + std::size_t(width) * height * 4), width, height);
         }
         SelectObject(dc, old);
     }

@@ -2,8 +2,8 @@
 // standard error, and the window still comes up, loads the login page and closes from its
 // close button.
 
-#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

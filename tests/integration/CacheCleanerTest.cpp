@@ -4,12 +4,12 @@
 
 #include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
-#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/UrlCache.h"
 #include "platform/gtk/GtkBackend.h"
 #include "tests/integration/GuiTest.h"
 #include "tests/integration/InProcessGui.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // real window manager, trays and bus of the test's own, a login page that hands the game over,
 // and real clicks and keys through xdotool. What ends the program is seen as its exit status.
 
-#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -224,8 +224,8 @@ TEST_F(GameCommandsTest, XEmbedTrayIconClickAndExit) {
         std::istringstream in(gui::Xdo("search --onlyvisible --class '^tarvessa-launcher$'"));
         std::string id;
         while (std::getline(in, id))
-            if (auto g = gui::WindowGeometry(id); g && g->width <= 64 && g->height <= 64 &&
-                                                       !gui::IsTooltip(id))
+            if (auto g = gui::WindowGeometry(id);
+                g && g->width <= 64 && g->height <= 64 && !gui::IsTooltip(id))
                 out.push_back(id);
         return out;
     };
@@ -324,7 +324,8 @@ TEST_F(GameCommandsTest, Channel974TrayMenuIsTraditional) {
     gui::Xdo("windowactivate --sync " + p.Game.id);
     gui::Xdo("key F9");
     ASSERT_TRUE(host.WaitForItems(1));
-    EXPECT_EQ(host.MenuLabels(host.Items()[0]), (std::vector<std::string>{"1:退出", "2:打開", "4:靜音"}));
+    EXPECT_EQ(host.MenuLabels(host.Items()[0]),
+              (std::vector<std::string>{"1:退出", "2:打開", "4:靜音"}));
     ASSERT_TRUE(host.Activate(host.Items()[0]));
     EXPECT_TRUE(gui::WaitUntil([&] { return p.GameShown(); }, 10s));
 }

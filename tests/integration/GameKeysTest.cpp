@@ -5,13 +5,13 @@
 
 #include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
-#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
-#include "platform/web/WebEngine.h"
 #include "platform/gtk/GtkBackend.h"
+#include "platform/web/WebEngine.h"
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
 #include "tests/integration/InProcessGui.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

@@ -2,12 +2,12 @@
 // from a loopback server, input through xdotool and the window's place read back from X.
 
 #include "game/GameForm.h"
-#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/Windows.h"
 #include "platform/gtk/GtkBackend.h"
 #include "tests/integration/GuiTest.h"
 #include "tests/integration/InProcessGui.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

@@ -162,9 +162,9 @@ namespace {
 // ImageMagick's text listing of an area of a picture, read by `import -window root` for the
 // screen or by `convert FILE` for a file.
 std::vector<Rgb> AreaPixels(const std::string &reader, int x, int y, int width, int height) {
-    std::string out = Run(reader + " -crop " + std::to_string(width) + "x" +
-                          std::to_string(height) + "+" + std::to_string(x) + "+" +
-                          std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
+    std::string out =
+        Run(reader + " -crop " + std::to_string(width) + "x" + std::to_string(height) + "+" +
+            std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
     std::istringstream in(out);
     std::string line;
     std::vector<Rgb> pixels;

@@ -2,8 +2,8 @@
 // demo operator site on a loopback server, and the game server seeing what a browser sends.
 
 #include "demo/DemoSite.h"
-#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // The pace is what the loopback server receives. The launcher's own page, hidden for good after
 // the hand-off, does not keep such a pace.
 
-#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // once. A binary adds one with gui::AddInProcessEnvironment, or derives from it for set-up of
 // its own around the backend.
 
-#include "tests/loopback/LoopbackServer.h"
 #include "platform/gtk/GtkBackend.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

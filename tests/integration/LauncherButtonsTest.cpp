@@ -142,9 +142,10 @@ TEST_F(LauncherButtonsTest, AnotherProgramsProtocolGoesToTheDesktopsHandler) {
     std::ofstream(home + "/config/mimeapps.list")
         << "[Default Applications]\nx-scheme-handler/imchat=imchat-test.desktop\n";
 
-    gui::LauncherProcess launcher(
-        58, server.ProxyUrl(), {}, home,
-        {{"GDK_GL", ""}, {"WEBKIT_WEB_RENDER_DEVICE_FILE", ""}, {"WEBKIT_DISABLE_DMABUF_RENDERER", ""}});
+    gui::LauncherProcess launcher(58, server.ProxyUrl(), {}, home,
+                                  {{"GDK_GL", ""},
+                                   {"WEBKIT_WEB_RENDER_DEVICE_FILE", ""},
+                                   {"WEBKIT_DISABLE_DMABUF_RENDERER", ""}});
     auto w = gui::WaitForLauncher();
     ASSERT_TRUE(w) << launcher.Stderr();
     // The portal script runs in the login page, so the click waits for it.

@@ -94,9 +94,10 @@ TEST_F(LauncherTest, WithoutAGpuTheLaunchersOwnProcessLoadsNoGlDriver) {
         gpu = gpu || e.path().filename().string().rfind("renderD", 0) == 0;
     if (gpu)
         GTEST_SKIP() << "this machine has a GPU render node";
-    gui::LauncherProcess launcher(
-        83, server.ProxyUrl(), {}, {},
-        {{"GDK_GL", ""}, {"WEBKIT_WEB_RENDER_DEVICE_FILE", ""}, {"WEBKIT_DISABLE_DMABUF_RENDERER", ""}});
+    gui::LauncherProcess launcher(83, server.ProxyUrl(), {}, {},
+                                  {{"GDK_GL", ""},
+                                   {"WEBKIT_WEB_RENDER_DEVICE_FILE", ""},
+                                   {"WEBKIT_DISABLE_DMABUF_RENDERER", ""}});
     ASSERT_TRUE(gui::WaitForLauncher()) << launcher.Stderr();
     ASSERT_TRUE(server.WaitFor([&](auto &) { return HasLog(server, "ready", "1"); }, 20s));
     gui::Pump(1s);

@@ -7,11 +7,11 @@
 
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
-#include "tests/loopback/LoopbackServer.h"
 #include "platform/Forms.h"
 #include "platform/gtk/GtkBackend.h"
 #include "tests/integration/GuiTest.h"
 #include "tests/integration/InProcessGui.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

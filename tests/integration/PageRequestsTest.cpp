@@ -3,9 +3,9 @@
 // first. The launcher runs as a player starts it, under a real window manager; input goes
 // through xdotool.
 
-#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

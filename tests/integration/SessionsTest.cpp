@@ -4,9 +4,9 @@
 // background drags the window, and a hand-off opens the game window, which drags by its
 // title bar.
 
-#include "tests/loopback/LoopbackServer.h"
 #include "tests/integration/GuiTest.h"
 #include "tests/integration/WestonSession.h"
+#include "tests/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

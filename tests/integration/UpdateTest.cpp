@@ -81,10 +81,9 @@ public:
 
     std::string Description(const std::string &version, int channel = 83,
                             const std::string &url = {}, const std::string &expires = {}) {
-        return fixtures::DescriptionText(channel, version,
-                                         url.empty() ? Updates->Url("/setup.exe") : url,
-                                         kInstaller.size(), Signer->Sha256(kInstaller),
-                                         expires.empty() ? fixtures::UtcTimeIn(24h) : expires);
+        return fixtures::DescriptionText(
+            channel, version, url.empty() ? Updates->Url("/setup.exe") : url, kInstaller.size(),
+            Signer->Sha256(kInstaller), expires.empty() ? fixtures::UtcTimeIn(24h) : expires);
     }
 
     std::vector<std::string> Args(bool trustTestCa = true) {
@@ -117,43 +116,59 @@ TEST_F(UpdateTest, ShowsTheNoticeOnlyForAGoodDescriptionAndSaysEachRefusalOnce) 
         const char *said; // the line on standard error; empty for the notice
     };
     const Row rows[] = {
-        {"good", [](UpdateTest &t) {
+        {"good",
+         [](UpdateTest &t) {
              auto d = t.Description("1.1.5.06");
              t.Serve(d, Signer->Sign(d));
-         }, true, ""},
+         },
+         true, ""},
         {"no signature", [](UpdateTest &t) { t.Serve(t.Description("1.1.5.06"), std::nullopt); },
          true, "has no signature"},
-        {"signed by another key", [](UpdateTest &t) {
+        {"signed by another key",
+         [](UpdateTest &t) {
              auto d = t.Description("1.1.5.06");
              t.Serve(d, Signer->Sign(d, true));
-         }, true, "signature does not verify"},
-        {"changed after signing", [](UpdateTest &t) {
+         },
+         true, "signature does not verify"},
+        {"changed after signing",
+         [](UpdateTest &t) {
              auto d = t.Description("1.1.5.06");
              auto signature = Signer->Sign(d);
              d.replace(d.find("size="), 6, "size=9");
              t.Serve(d, signature);
-         }, true, "signature does not verify"},
-        {"another channel", [](UpdateTest &t) {
+         },
+         true, "signature does not verify"},
+        {"another channel",
+         [](UpdateTest &t) {
              auto d = t.Description("1.1.5.06", 17);
              t.Serve(d, Signer->Sign(d));
-         }, true, "for another channel"},
-        {"the running version", [](UpdateTest &t) {
+         },
+         true, "for another channel"},
+        {"the running version",
+         [](UpdateTest &t) {
              auto d = t.Description("1.1.5.5");
              t.Serve(d, Signer->Sign(d));
-         }, true, "not newer"},
-        {"expired", [](UpdateTest &t) {
+         },
+         true, "not newer"},
+        {"expired",
+         [](UpdateTest &t) {
              auto d = t.Description("1.1.5.06", 83, {}, fixtures::UtcTimeIn(-1h));
              t.Serve(d, Signer->Sign(d));
-         }, true, "has expired"},
-        {"plain http download", [](UpdateTest &t) {
+         },
+         true, "has expired"},
+        {"plain http download",
+         [](UpdateTest &t) {
              auto d = t.Description("1.1.5.06", 83, "http://127.0.0.1:9/setup.exe");
              t.Serve(d, Signer->Sign(d));
-         }, true, "not https"},
+         },
+         true, "not https"},
         // The program trusts the test's CA only where the development host is told to.
-        {"certificate of an unknown CA", [](UpdateTest &t) {
+        {"certificate of an unknown CA",
+         [](UpdateTest &t) {
              auto d = t.Description("1.1.5.06");
              t.Serve(d, Signer->Sign(d));
-         }, false, "could not be fetched"},
+         },
+         false, "could not be fetched"},
     };
     std::optional<std::vector<gui::Rgb>> without; // the notice's area with nothing in it
     std::vector<gui::Rgb> with;

@@ -17,8 +17,8 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,9 +265,9 @@ TEST(GameCommands, MenusHaveTheirCaptionsAndShortcuts) {
     for (TMenuItem *i : Form2->PopupMenu1->Items)
         captions.push_back(i->Caption + "|" + ShortCutToText(i->ShortCut));
     // The window's five commands first, then the sound and the screenshot in a group.
-    EXPECT_EQ(captions, (std::vector<std::string>{"刷新|F5", "隐藏/显示|F9", "清理缓存|",
-                                                  "重置窗口|", "退出|", "-|", "静音|F8",
-                                                  "隐藏时静音|", "截图|F12"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"刷新|F5", "隐藏/显示|F9", "清理缓存|", "重置窗口|",
+                                        "退出|", "-|", "静音|F8", "隐藏时静音|", "截图|F12"}));
     captions.clear();
     for (TMenuItem *i : Form2->PopupMenu2->Items)
         captions.push_back(i->Caption);
@@ -357,7 +357,9 @@ public:
     std::optional<std::string> SpecialFolderPath(TSpecialFolder f) override {
         return f == TSpecialFolder::Pictures ? std::optional<std::string>(Pictures) : std::nullopt;
     }
-    bool SaveLink(TSpecialFolder, const std::string &, const TShellLink &) override { return false; }
+    bool SaveLink(TSpecialFolder, const std::string &, const TShellLink &) override {
+        return false;
+    }
     std::string ProgramIconFile(std::string_view) override { return {}; }
     void OpenFolder(const std::string &folder) override { Opened.push_back(folder); }
 };

@@ -30,7 +30,7 @@ TEST_P(ScriptDialogTexts, NameTheSiteInTheProgramsLanguage) {
     EXPECT_EQ(t.Accept, row.accept);
     EXPECT_EQ(t.Cancel, row.cancel);
     EXPECT_EQ(t.StopMore, row.script == TChineseScript::Simplified ? "禁止此网页再显示对话框"
-                                                                : "禁止此網頁再顯示對話方塊");
+                                                                   : "禁止此網頁再顯示對話方塊");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,8 @@
 // The rules every engine applies to a page's requests, decided once in platform/web/: each
 // row a sequence of what the page and the player do, and what the page gets.
-#include "platform/web/Downloads.h"
 #include "platform/web/DialogBudget.h"
 #include "platform/web/DownloadJob.h"
+#include "platform/web/Downloads.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // names and saving, with a full or read-only folder.
 
 #include "game/GameChoices.h"
-#include "platform/web/Screenshots.h"
 #include "platform/Settings.h"
+#include "platform/web/Screenshots.h"
 
 #include <gtest/gtest.h>
 

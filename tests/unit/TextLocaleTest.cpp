@@ -15,9 +15,9 @@ TEST(TextLocaleTest, OnlyCharsetsThatCarryChineseAreKept) {
         bool kept;
     };
     const Row rows[] = {
-        {"UTF-8", true},           {"utf-8", true},       {"GB18030", true}, {"GBK", true},
-        {"BIG5", true},            {"BIG5-HKSCS", true},  {"ANSI_X3.4-1968", false},
-        {"ISO-8859-1", false},     {"EUC-JP", false},     {"", false},       {nullptr, false},
+        {"UTF-8", true},   {"utf-8", true},      {"GB18030", true},         {"GBK", true},
+        {"BIG5", true},    {"BIG5-HKSCS", true}, {"ANSI_X3.4-1968", false}, {"ISO-8859-1", false},
+        {"EUC-JP", false}, {"", false},          {nullptr, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.codeset ? row.codeset : "(none)");

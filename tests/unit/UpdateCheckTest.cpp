@@ -2,8 +2,8 @@
 // and the decision on a signed description and on its download, with the system's own
 // cryptography and a key pair made by the test.
 
-#include "platform/linux/OpenSslCrypto.h"
 #include "platform/update/UpdateCheck.h"
+#include "platform/linux/OpenSslCrypto.h"
 #include "platform/update/UpdateServices.h"
 #include "tests/fixtures/UpdateSigning.h"
 
@@ -60,8 +60,9 @@ TEST(UpdateDescriptionTest, RefusesAnythingButExactlyTheSixLines) {
         {"channel with a leading zero", "channel=083\n" + good.substr(good.find('\n') + 1)},
         {"version with a letter", Good("1.1.5.06b")},
         {"version with an empty field", Good("1..5")},
-        {"upper-case hash", fixtures::DescriptionText(83, "1.1.5.06", "https://a.example/x", 1,
-                                                      std::string(64, 'A'), "2027-02-01T00:00:00Z")},
+        {"upper-case hash",
+         fixtures::DescriptionText(83, "1.1.5.06", "https://a.example/x", 1, std::string(64, 'A'),
+                                   "2027-02-01T00:00:00Z")},
         {"short hash", fixtures::DescriptionText(83, "1.1.5.06", "https://a.example/x", 1,
                                                  std::string(63, 'a'), "2027-02-01T00:00:00Z")},
         {"size zero", fixtures::DescriptionText(83, "1.1.5.06", "https://a.example/x", 0, kHash,
@@ -84,9 +85,9 @@ TEST(UpdateDescriptionTest, ComparesVersionsNumberByNumber) {
         std::optional<int> order;
     };
     const Row rows[] = {
-        {"1.1.5.06", "1.1.5.05", 1},  {"1.1.5.05", "1.1.5.5", 0},  {"1.1.5.10", "1.1.5.9", 1},
-        {"1.1.6", "1.1.5.99", 1},     {"1.1.5", "1.1.5.0", 0},     {"1.1.5.05", "1.1.5.05.1", -1},
-        {"2", "1.99.99.99", 1},       {"1.1.5.05", "1.1.5.x", {}}, {"", "1", {}},
+        {"1.1.5.06", "1.1.5.05", 1}, {"1.1.5.05", "1.1.5.5", 0},  {"1.1.5.10", "1.1.5.9", 1},
+        {"1.1.6", "1.1.5.99", 1},    {"1.1.5", "1.1.5.0", 0},     {"1.1.5.05", "1.1.5.05.1", -1},
+        {"2", "1.99.99.99", 1},      {"1.1.5.05", "1.1.5.x", {}}, {"", "1", {}},
         {"1.1.5.05-rc1", "1", {}},
     };
     for (const Row &row : rows) {
@@ -120,8 +121,9 @@ TEST_F(UpdateDecisionTest, FindsOnlyASignedNewerUnexpiredHttpsUpdateOfTheSameCha
         {"older version", Good("1.1.4.99"), Row::Operator, TUpdateVerdict::NotNewer},
         {"expired", Good("1.1.5.06", 83, "https://a.example/x", "2027-01-02T23:59:59Z"),
          Row::Operator, TUpdateVerdict::Expired},
-        {"expiring this second", Good("1.1.5.06", 83, "https://a.example/x", "2027-01-03T00:00:00Z"),
-         Row::Operator, TUpdateVerdict::Expired},
+        {"expiring this second",
+         Good("1.1.5.06", 83, "https://a.example/x", "2027-01-03T00:00:00Z"), Row::Operator,
+         TUpdateVerdict::Expired},
         {"plain http download", Good("1.1.5.06", 83, "http://updates.lanternfall.example/x"),
          Row::Operator, TUpdateVerdict::NotHttps},
         {"file download", Good("1.1.5.06", 83, "file:///tmp/setup.exe"), Row::Operator,
@@ -138,8 +140,8 @@ TEST_F(UpdateDecisionTest, FindsOnlyASignedNewerUnexpiredHttpsUpdateOfTheSameCha
             (*signature)[signature->size() / 2] ^= 0x01;
         if (row.signature == Row::Tampered)
             text.replace(text.find("83"), 2, "84");
-        auto j = JudgeDescription(text, signature, Signer.PublicKey(), OpenSslUpdateCrypto(),
-                                  Running);
+        auto j =
+            JudgeDescription(text, signature, Signer.PublicKey(), OpenSslUpdateCrypto(), Running);
         EXPECT_EQ(j.Verdict, row.verdict) << UpdateVerdictText(j.Verdict);
         EXPECT_EQ(j.Description.has_value(), row.verdict == TUpdateVerdict::Found);
     }
@@ -186,9 +188,9 @@ TEST_F(UpdateDecisionTest, KeepsOnlyADownloadThatMatchesAndTellsEachRefusalOnce)
     const std::string url = "https://updates.lanternfall.example/setup.exe";
     struct Row {
         const char *name;
-        std::string served;   // what the download address serves
-        std::uint64_t size;   // what the description says
-        bool ownHash;         // the description names the served bytes' hash
+        std::string served; // what the download address serves
+        std::uint64_t size; // what the description says
+        bool ownHash;       // the description names the served bytes' hash
         TUpdateVerdict verdict;
     };
     const Row rows[] = {
@@ -200,9 +202,8 @@ TEST_F(UpdateDecisionTest, KeepsOnlyADownloadThatMatchesAndTellsEachRefusalOnce)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string text = fixtures::DescriptionText(83, "1.1.5.06", url, row.size,
-                                                           Signer.Sha256(installer),
-                                                           fixtures::UtcTimeIn(24h));
+        const std::string text = fixtures::DescriptionText(
+            83, "1.1.5.06", url, row.size, Signer.Sha256(installer), fixtures::UtcTimeIn(24h));
         TFakeFetcher fetcher;
         fetcher.Answers["https://u.example/ch83.txt"] = text;
         fetcher.Answers["https://u.example/ch83.txt.sig"] = Signer.Sign(text);
@@ -246,9 +247,8 @@ TEST_F(UpdateDecisionTest, KeepsOnlyADownloadThatMatchesAndTellsEachRefusalOnce)
 TEST_F(UpdateDecisionTest, ReusesAKeptInstallerThatStillMatchesAndForgetsStaleOnes) {
     const std::string installer = "MZ pretend installer";
     const std::string url = "https://updates.lanternfall.example/setup.exe";
-    const std::string text = fixtures::DescriptionText(83, "1.1.5.06", url, installer.size(),
-                                                       Signer.Sha256(installer),
-                                                       fixtures::UtcTimeIn(24h));
+    const std::string text = fixtures::DescriptionText(
+        83, "1.1.5.06", url, installer.size(), Signer.Sha256(installer), fixtures::UtcTimeIn(24h));
     const auto folder = Signer.Dir() / "kept";
     std::filesystem::create_directories(folder);
     fixtures::TUpdateSigner::Write(folder / "update-1.1.5.06.exe", installer);
@@ -277,7 +277,8 @@ TEST_F(UpdateDecisionTest, ReusesAKeptInstallerThatStillMatchesAndForgetsStaleOn
 
 TEST_F(UpdateDecisionTest, AsksNobodyWithoutAnAddressOrAKey) {
     for (const TUpdateSettings &settings :
-         {Settings("", Signer.PublicKey()), Settings("https://u.example/d", ""), TUpdateSettings{}}) {
+         {Settings("", Signer.PublicKey()), Settings("https://u.example/d", ""),
+          TUpdateSettings{}}) {
         TFakeFetcher fetcher;
         TUpdateCheck check(settings, Running, OpenSslUpdateCrypto(), fetcher, nullptr);
         check.Start();

@@ -10,9 +10,9 @@
 #include "platform/win32/webview2/WebView2Api.h"
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -297,10 +297,11 @@ struct TFakeMessageArgs : TFake {
     std::string Source;
     TFakeMessageArgs() {
         Make<ICoreWebView2WebMessageReceivedEventArgs>();
-        On(&ICoreWebView2WebMessageReceivedEventArgs::get_Source, [](void *s, LPWSTR *v) -> HRESULT {
-            *v = Dup(Me<TFakeMessageArgs>(s).Source);
-            return S_OK;
-        });
+        On(&ICoreWebView2WebMessageReceivedEventArgs::get_Source,
+           [](void *s, LPWSTR *v) -> HRESULT {
+               *v = Dup(Me<TFakeMessageArgs>(s).Source);
+               return S_OK;
+           });
         On(&ICoreWebView2WebMessageReceivedEventArgs::TryGetWebMessageAsString,
            [](void *s, LPWSTR *v) -> HRESULT {
                *v = Dup(Me<TFakeMessageArgs>(s).Message);

@@ -17,8 +17,8 @@ std::string TextOf(HWND window) {
     wchar_t text[1024] = {};
     const int n = GetWindowTextW(window, text, 1024);
     std::string out(static_cast<std::size_t>(n) * 4 + 1, '\0');
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, n, out.data(), int(out.size()),
-                                          nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, text, n, out.data(), int(out.size()), nullptr, nullptr);
     out.resize(static_cast<std::size_t>(bytes));
     for (char &c : out)
         if (c == '\n' || c == '\r')
@@ -36,8 +36,8 @@ BOOL CALLBACK ReportChild(HWND child, LPARAM) {
 BOOL CALLBACK FindBox(HWND window, LPARAM found) {
     wchar_t cls[64] = {};
     GetClassNameW(window, cls, 64);
-    if (IsWindowVisible(window) &&
-        (std::wstring(cls) == L"TarvessaPageDialog" || std::wstring(cls) == L"TarvessaDownloadProgress")) {
+    if (IsWindowVisible(window) && (std::wstring(cls) == L"TarvessaPageDialog" ||
+                                    std::wstring(cls) == L"TarvessaDownloadProgress")) {
         *reinterpret_cast<HWND *>(found) = window;
         return FALSE;
     }

@@ -50,9 +50,9 @@ TEST_F(UpdateCryptoTest, VerifiesOnlyTheOperatorsSignatureOfTheExactText) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(CngUpdateCrypto().VerifySignature(Read(row.key), Read(row.text),
-                                                    Read(row.signature)),
-                  row.verifies);
+        EXPECT_EQ(
+            CngUpdateCrypto().VerifySignature(Read(row.key), Read(row.text), Read(row.signature)),
+            row.verifies);
     }
     std::string flipped = Read("description.sig");
     ASSERT_FALSE(flipped.empty());
@@ -71,8 +71,8 @@ TEST_F(UpdateCryptoTest, ReadsEverySignatureLength) {
     for (int i = 1; i <= 20; ++i) {
         SCOPED_TRACE(i);
         const std::string n = std::to_string(i);
-        EXPECT_TRUE(CngUpdateCrypto().VerifySignature(Read("operator.pub"), Read("round" + n + ".txt"),
-                                                      Read("round" + n + ".sig")));
+        EXPECT_TRUE(CngUpdateCrypto().VerifySignature(
+            Read("operator.pub"), Read("round" + n + ".txt"), Read("round" + n + ".sig")));
     }
 }
 
@@ -95,8 +95,9 @@ TEST_F(UpdateCryptoTest, DecidesWithTheSystemsCryptography) {
 }
 
 TEST(UpdateInstallerTest, RunsSilentlyInTheSameScopeAndFolderAndStartsTheProgram) {
-    EXPECT_EQ(SilentInstallArguments(false, L"C:\\Users\\p\\AppData\\Local\\Programs\\Tarvessa\\ch83"),
-              L"/S /CurrentUser /Run /D=C:\\Users\\p\\AppData\\Local\\Programs\\Tarvessa\\ch83");
+    EXPECT_EQ(
+        SilentInstallArguments(false, L"C:\\Users\\p\\AppData\\Local\\Programs\\Tarvessa\\ch83"),
+        L"/S /CurrentUser /Run /D=C:\\Users\\p\\AppData\\Local\\Programs\\Tarvessa\\ch83");
     EXPECT_EQ(SilentInstallArguments(true, L"C:\\Program Files\\Tarvessa\\ch83"),
               L"/S /AllUsers /Run /D=C:\\Program Files\\Tarvessa\\ch83");
 }

@@ -84,9 +84,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(StartOle());
         Folder = fs::temp_directory_path() /
-                 ("tarvessa-downloads-" + std::to_string(std::chrono::steady_clock::now()
-                                                             .time_since_epoch()
-                                                             .count()));
+                 ("tarvessa-downloads-" +
+                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         SetProgramTextScript(TChineseScript::Simplified);
     }
     void TearDown() override {
@@ -95,8 +94,8 @@ protected:
         StopOle();
     }
     TDownloadStarter Starter() {
-        return ProgramDownloads({[this] { return std::optional<std::string>(Utf8Of(Folder)); },
-                                 &Player});
+        return ProgramDownloads(
+            {[this] { return std::optional<std::string>(Utf8Of(Folder)); }, &Player});
     }
 
     TServer Server;
@@ -121,8 +120,8 @@ TEST_F(Win32DownloadsTest, SavedDownloadTakesAFreeNameBesideAnOlderFileAndLeaves
     // The question: the server's name, its size, the site; Save or Cancel.
     ASSERT_EQ(Player.Questions.size(), 1u);
     const std::string body = "<html><body>served /files/client</body></html>";
-    const TDownloadText expected = DownloadQuestion(TChineseScript::Simplified, kClientName,
-                                                    body.size(), "127.0.0.1");
+    const TDownloadText expected =
+        DownloadQuestion(TChineseScript::Simplified, kClientName, body.size(), "127.0.0.1");
     EXPECT_EQ(Player.Questions[0].Text, expected.Text);
     EXPECT_NE(Player.Questions[0].Text.find(kClientName), std::string::npos);
     EXPECT_NE(Player.Questions[0].Text.find(ByteSizeText(body.size())), std::string::npos);

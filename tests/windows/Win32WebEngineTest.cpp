@@ -8,8 +8,8 @@
 #include "launcher/HandOff.h"
 #include "platform/web/FramePolicy.h"
 #include "platform/win32/ProcessAudio.h"
-#include "platform/win32/Win32Gui.h"
 #include "platform/win32/WebBrowserHost.h"
+#include "platform/win32/Win32Gui.h"
 #include "platform/win32/Win32Popup.h"
 
 #include <gtest/gtest.h>

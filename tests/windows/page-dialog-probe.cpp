@@ -9,10 +9,10 @@
 
 #include "PageDialogScreen.h"
 
-#include "platform/web/PageDialogs.h"
 #include "platform/TextScript.h"
-#include "platform/win32/DownloadPresenter.h"
+#include "platform/web/PageDialogs.h"
 #include "platform/web/Site.h"
+#include "platform/win32/DownloadPresenter.h"
 #include "platform/win32/Win32PageDialogs.h"
 
 #include <cstdio>
@@ -33,21 +33,21 @@ int wmain(int argc, wchar_t **argv) {
             bool stopped = false;
             IDownloadPresenter &presenter = ProgramDownloadPresenter();
             const int id = 0;
-            presenter.Progress(&id, page, "下载文件",
-                               DownloadProgressText(ProgramTextScript(), "游戏客户端.zip", 768, 1536),
-                               0.5, [&] { stopped = true; });
+            presenter.Progress(
+                &id, page, "下载文件",
+                DownloadProgressText(ProgramTextScript(), "游戏客户端.zip", 768, 1536), 0.5,
+                [&] { stopped = true; });
             RunLoopUntil([&] { return stopped; }, 20000);
             presenter.ProgressEnded(&id);
             std::printf("progress -> %s\n", stopped ? "stopped by the player" : "left running");
         } else if (kind == L"download") {
-            const TDownloadText q = DownloadQuestion(ProgramTextScript(), "游戏客户端.zip", 1536,
-                                                     WebHostOf(url));
+            const TDownloadText q =
+                DownloadQuestion(ProgramTextScript(), "游戏客户端.zip", 1536, WebHostOf(url));
             const bool save =
                 ProgramDownloadPresenter().Ask(page, {q.Title, q.Text, q.Accept, q.Cancel});
             std::printf("download -> %s\n", save ? "save" : "cancel");
         } else if (kind == L"prompt") {
-            const auto answer =
-                dialogs.Prompt(page, url, "请输入角色名 & 服务器", "default name");
+            const auto answer = dialogs.Prompt(page, url, "请输入角色名 & 服务器", "default name");
             std::printf("prompt -> %s\n", answer ? ("\"" + *answer + "\"").c_str() : "cancel");
         } else {
             const bool confirm = kind == L"confirm";

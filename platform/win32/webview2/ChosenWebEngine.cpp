@@ -1,8 +1,8 @@
 // The engine the program's pages get on Windows, chosen once at start.
 
+#include "platform/Windows.h"
 #include "platform/web/PageDialogs.h"
 #include "platform/web/WebEngine.h"
-#include "platform/Windows.h"
 #include "platform/win32/PageDialogBox.h"
 #include "platform/win32/Win32UrlCache.h"
 #include "platform/win32/webview2/WebView2Engine.h"

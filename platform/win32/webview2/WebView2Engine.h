@@ -84,4 +84,3 @@ void ChooseWin32WebEngine(int channel, int account = 1);
 
 // The engine for a browser peer's window (an HWND), as chosen.
 std::unique_ptr<IWin32WebEngine> CreateChosenWebEngine(void *parent);
-

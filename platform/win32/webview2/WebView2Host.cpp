@@ -558,8 +558,7 @@ void TWebView2Host::CapturePreview(std::function<void(std::string)> done) {
                 SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) &&
                 SUCCEEDED(GetHGlobalFromStream(stream, &memory)))
                 if (const void *bytes = GlobalLock(memory)) {
-                    png.assign(static_cast<const char *>(bytes),
-                               std::size_t(stat.cbSize.QuadPart));
+                    png.assign(static_cast<const char *>(bytes), std::size_t(stat.cbSize.QuadPart));
                     GlobalUnlock(memory);
                 }
             stream->Release();

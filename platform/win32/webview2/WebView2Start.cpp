@@ -69,4 +69,3 @@ bool ClearWebView2Cache(TWebView2Session &session, unsigned timeoutMs) {
         return false;
     return **cleared;
 }
-

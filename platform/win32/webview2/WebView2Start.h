@@ -27,4 +27,3 @@ bool WaitForWebView2(const std::function<bool()> &done, unsigned timeoutMs);
 // Clears the session's cached data (TWebView2Session::CacheKinds) and waits for the runtime's
 // answer; true once it has cleared them.
 bool ClearWebView2Cache(TWebView2Session &session, unsigned timeoutMs);
-
