@@ -27,19 +27,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ScreenEnvironment : public gui::InProcessEnvironment {
-public:
-    ScreenEnvironment() : InProcessEnvironment("screen-test") {}
-
-protected:
-    // A bus of its own without any tray on it, before anything could look for the desktop's.
-    void BeforeBackend() override { FBus = std::make_unique<desk::SessionBus>(); }
-    void BeforeCleanup() override { FBus.reset(); }
-
-private:
-    std::unique_ptr<desk::SessionBus> FBus;
-};
-const auto *const kEnv = gui::AddInProcessEnvironment(new ScreenEnvironment);
+// A bus of its own without any tray on it.
+const auto *const kEnv = gui::AddInProcessEnvironment(new gui::OwnBusEnvironment("screen-test"));
 
 // A one-pixel stripe at each edge of the viewport (top red, bottom green, left blue, right
 // yellow) over a dark page, a full-screen button, and a report of what the page sees every

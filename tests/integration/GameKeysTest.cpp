@@ -29,19 +29,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class GtkEnvironment : public gui::InProcessEnvironment {
-public:
-    GtkEnvironment() : InProcessEnvironment("keys-test") {}
-
-protected:
-    // A bus of its own without any tray on it, before anything could look for the desktop's.
-    void BeforeBackend() override { FBus = std::make_unique<desk::SessionBus>(); }
-    void BeforeCleanup() override { FBus.reset(); }
-
-private:
-    std::unique_ptr<desk::SessionBus> FBus;
-};
-const auto *const kGtk = gui::AddInProcessEnvironment(new GtkEnvironment);
+// A bus of its own without any tray on it.
+const auto *const kGtk = gui::AddInProcessEnvironment(new gui::OwnBusEnvironment("keys-test"));
 
 const char *kKeyReport = "<script>document.addEventListener('keydown',function(e){"
                          "fetch('/key?k='+encodeURIComponent(e.key)+'&ctrl='+e.ctrlKey);});"

@@ -5,6 +5,7 @@
 #include "launcher/EnterForm.h"
 #include "platform/Forms.h"
 #include "tests/fixtures/TempFolder.h"
+#include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
 
 #include <cstdlib>
@@ -60,6 +61,18 @@ void FormsTest::EndForms() {
     Form2 = nullptr;
     Form3 = nullptr;
     Pump(std::chrono::milliseconds(50));
+}
+
+} // namespace gui
+
+namespace gui {
+
+OwnBusEnvironment::~OwnBusEnvironment() = default;
+void OwnBusEnvironment::BeforeBackend() {
+    FBus = std::make_unique<desk::SessionBus>();
+}
+void OwnBusEnvironment::BeforeCleanup() {
+    FBus.reset();
 }
 
 } // namespace gui

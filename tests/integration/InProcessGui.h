@@ -16,6 +16,10 @@
 
 class TApplication;
 
+namespace desk {
+class SessionBus;
+}
+
 namespace gui {
 
 class InProcessEnvironment : public testing::Environment {
@@ -42,6 +46,21 @@ private:
     std::string FName;
     TGtkBackendOptions FOptions;
     std::string FHome;
+};
+
+// An in-process environment on a session bus of its own with no tray on it, made before
+// anything could look for the desktop's.
+class OwnBusEnvironment : public InProcessEnvironment {
+public:
+    using InProcessEnvironment::InProcessEnvironment;
+    ~OwnBusEnvironment() override;
+
+protected:
+    void BeforeBackend() override;
+    void BeforeCleanup() override;
+
+private:
+    std::unique_ptr<desk::SessionBus> FBus;
 };
 
 // An in-process environment whose engine sends all web traffic through a loopback server of
