@@ -9,6 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/OsFiles.h"
 #include "platform/Shell.h"
+#include "tests/fixtures/FakeWebEngine.h"
 #include "tests/unit/FakeBackend.h"
 
 #include <gtest/gtest.h>
@@ -26,54 +27,10 @@ namespace {
 
 using Box = FakeBackend::Box;
 
-class RecordingAccelerators : public IOleInPlaceActiveObject {
-public:
-    std::vector<WPARAM> Keys;
-    long TranslateAccelerator(const MSG &msg) override {
-        Keys.push_back(msg.wParam);
-        return 0;
-    }
-};
-
-class ScriptedEngine : public IWebEngine {
-public:
-    bool IsBusy = false;
-    bool OffersActiveObject = true;
-    int ActiveObjectAsked = 0;
-    std::string Location = "http://game.example/play?server=1";
-    std::vector<std::string> Navigations;
-    int Stops = 0;
-    RecordingAccelerators Accelerators;
-
-    void SetEvents(IWebEngineEvents *) override {}
-    void Navigate(const TWebRequest &r) override { Navigations.push_back(r.Url); }
-    void Stop() override { ++Stops; }
-    bool Busy() const override { return IsBusy; }
-    std::string LocationURL() const override { return Location; }
-    std::string Title() const override { return {}; }
-    bool HasDocument() const override { return true; }
-    void RunScript(const std::string &) override {}
-    void SetPageVisible(bool) override {}
-    bool PageVisible() const override { return true; }
-    // What the engine was last told about the sound, and the pictures it was asked for.
-    bool Muted = false;
-    std::string SnapshotPng = "\x89PNG\r\n\x1a\nfake";
-    int Snapshots = 0;
-    void SetMuted(bool muted) override { Muted = muted; }
-    void Snapshot(std::function<void(std::string)> done) override {
-        ++Snapshots;
-        done(SnapshotPng);
-    }
-    IOleInPlaceActiveObject *ActiveObject() override {
-        ++ActiveObjectAsked;
-        return OffersActiveObject ? &Accelerators : nullptr;
-    }
-};
-
 // The application with the cleaner and the game window, as start-up makes them.
 struct GameRig {
     FakeBackend Desktop;
-    ScriptedEngine Engine;
+    FakeWebEngine Engine;
     std::unique_ptr<TApplication> App;
 
     GameRig() {
@@ -82,6 +39,8 @@ struct GameRig {
             if (Form3)
                 Form3->Hide();
         };
+        Engine.Location = "http://game.example/play?server=1";
+        Engine.OffersActiveObject = true;
         SetBackend(&Desktop);
         App = std::make_unique<TApplication>();
         Application->CreateForm(Form3);
@@ -324,7 +283,7 @@ TEST(GameSound, AnEngineSetLaterIsToldTheMute) {
     GameRig rig;
     rig.StartGame();
     rig.Hook(WM_KEYDOWN, VK_F8);
-    ScriptedEngine next;
+    FakeWebEngine next;
     Form2->WebBrowser1->SetEngine(&next);
     EXPECT_TRUE(next.Muted);
     Form2->WebBrowser1->SetEngine(&rig.Engine);

@@ -5,6 +5,7 @@
 #include "cleaner/CleanCache.h"
 #include "game/GameForm.h"
 #include "platform/Forms.h"
+#include "tests/fixtures/FakeWebEngine.h"
 #include "tests/unit/FakeBackend.h"
 
 #include <gtest/gtest.h>
@@ -16,32 +17,13 @@
 
 namespace {
 
-class ScreenEngine : public IWebEngine {
-public:
-    IWebEngineEvents *Events = nullptr;
-    int PageExits = 0;
-    std::vector<int> Zooms;
-
-    void SetEvents(IWebEngineEvents *e) override { Events = e; }
-    void Navigate(const TWebRequest &) override {}
-    void Stop() override {}
-    bool Busy() const override { return false; }
-    std::string LocationURL() const override { return "http://game.example/play"; }
-    std::string Title() const override { return {}; }
-    bool HasDocument() const override { return true; }
-    void RunScript(const std::string &) override {}
-    void SetPageVisible(bool) override {}
-    bool PageVisible() const override { return true; }
-    void ExitPageFullScreen() override { ++PageExits; }
-    void SetZoomPercent(int percent) override { Zooms.push_back(percent); }
-};
-
 struct ScreenRig {
     FakeBackend Desktop;
-    ScreenEngine Engine;
+    FakeWebEngine Engine;
     std::unique_ptr<TApplication> App;
 
     ScreenRig() {
+        Engine.Location = "http://game.example/play";
         SetBackend(&Desktop);
         App = std::make_unique<TApplication>();
         Application->CreateForm(Form3);

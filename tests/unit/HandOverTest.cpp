@@ -6,6 +6,7 @@
 #include "game/GameForm.h"
 #include "launcher/EnterForm.h"
 #include "platform/Forms.h"
+#include "tests/fixtures/FakeWebEngine.h"
 #include "tests/unit/FakeBackend.h"
 
 #include <gtest/gtest.h>
@@ -16,55 +17,30 @@
 
 namespace {
 
-class LoggingEngine : public IWebEngine {
-public:
-    std::string Location;
-    LoggingEngine(std::string who, std::vector<std::string> &log)
-        : FWho(std::move(who)), FLog(log) {}
-    std::vector<TWebRequest> Requests;
-
-    void SetEvents(IWebEngineEvents *) override {}
-    void Navigate(const TWebRequest &r) override {
-        Requests.push_back(r);
-        Write(r.Url);
-    }
-    void Stop() override { Write("stop"); }
-    bool Busy() const override { return false; }
-    std::string LocationURL() const override { return Location; }
-    std::string Title() const override { return {}; }
-    bool HasDocument() const override { return true; }
-    void RunScript(const std::string &) override {}
-    void SetPageVisible(bool) override {}
-    bool PageVisible() const override { return true; }
-    IOleInPlaceActiveObject *ActiveObject() override { return nullptr; }
-
-private:
-    // "launcher" or "game", the call, then what showed: L the launcher, G the game window, and
-    // S once the game is marked as started.
-    void Write(const std::string &call) {
-        std::string state;
-        if (Form1->Visible())
-            state += 'L';
-        if (Form2 && Form2->Visible())
-            state += 'G';
-        if (GameStarted)
-            state += 'S';
-        FLog.push_back(FWho + " " + call + " " + state);
-    }
-
-    std::string FWho;
-    std::vector<std::string> &FLog;
-};
+// "launcher" or "game", the call, then what showed: L the launcher, G the game window, and S
+// once the game is marked as started.
+std::string WindowsShowing() {
+    std::string state;
+    if (Form1->Visible())
+        state += 'L';
+    if (Form2 && Form2->Visible())
+        state += 'G';
+    if (GameStarted)
+        state += 'S';
+    return state;
+}
 
 // The launcher, the cleaner and the game window as start-up makes them, the launcher showing.
 struct LauncherRig {
     FakeBackend Desktop;
     std::vector<std::string> Log;
-    LoggingEngine LauncherEngine{"launcher", Log};
-    LoggingEngine GameEngine{"game", Log};
+    FakeWebEngine LauncherEngine{"launcher", Log};
+    FakeWebEngine GameEngine{"game", Log};
     std::unique_ptr<TApplication> App;
 
     LauncherRig(int channel, bool withGameWindow = true) {
+        LauncherEngine.LogState = WindowsShowing;
+        GameEngine.LogState = WindowsShowing;
         SetBackend(&Desktop);
         App = std::make_unique<TApplication>();
         // Made without its start-up handler, which would write shortcuts and open pages.
