@@ -3,7 +3,7 @@
 
 #include "FuzzCheck.h"
 
-#include "platform/Downloads.h"
+#include "platform/web/Downloads.h"
 
 #include <set>
 

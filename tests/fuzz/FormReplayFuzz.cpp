@@ -4,7 +4,7 @@
 
 #include "FuzzCheck.h"
 
-#include "platform/FormCapture.h"
+#include "platform/web/FormCapture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 
 #include "launcher/HandOff.h"
-#include "platform/WebAddress.h"
+#include "platform/web/WebAddress.h"
 
 namespace {
 

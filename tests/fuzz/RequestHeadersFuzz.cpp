@@ -3,7 +3,7 @@
 
 #include "FuzzCheck.h"
 
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "FuzzCheck.h"
 
-#include "platform/WebAddress.h"
+#include "platform/web/WebAddress.h"
 
 namespace {
 

@@ -246,7 +246,7 @@ TEST_F(FullScreenTest, ThePagesButtonShowsThePageAloneAndEscapeGivesTheWindowBac
     EXPECT_TRUE(PageSees(1920, 1080)) << "the page does not have the whole screen";
     EXPECT_TRUE(Report([](auto &r) { return r.QueryParam("fs") == "1"; }));
     EXPECT_FALSE(Form2->Panel1->Visible()) << "the title bar stayed";
-    EXPECT_EQ(Form2->WebBrowser1->ClientOrigin(), TPoint(0, 0));
+    EXPECT_EQ(Form2->WebBrowser1->ClientOrigin(), (TPoint{0, 0}));
     EXPECT_TRUE(StripesAtEdges("full-screen-by-the-page"));
 
     gui::Xdo("key Escape");
