@@ -3,6 +3,7 @@
 #include "platform/web/DialogBudget.h"
 #include "platform/web/DownloadJob.h"
 #include "platform/web/Downloads.h"
+#include "tests/fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -131,13 +132,9 @@ struct TFakePlayer : IDownloadPresenter {
 
 class DownloadJobTest : public testing::Test {
 protected:
-    void SetUp() override {
-        Folder =
-            fs::temp_directory_path() /
-            ("tarvessa-download-job-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::remove_all(Folder);
-    }
-    void TearDown() override { fs::remove_all(Folder); }
+    // The downloads folder does not exist until a job makes it; its parent is the test's own,
+    // so tests running side by side never share one.
+    void SetUp() override { Folder = Parent / "downloads"; }
 
     struct TStarted {
         std::shared_ptr<TFakeTransfer> Transfer;
@@ -163,6 +160,7 @@ protected:
         return names;
     }
 
+    TempFolder Parent{"download-job"};
     fs::path Folder;
     TFakePlayer Player;
 };
