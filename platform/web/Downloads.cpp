@@ -41,6 +41,9 @@ std::string SafeDownloadName(const std::string &suggested) {
         clean.resize(cut);
         while (!clean.empty() && (clean.back() == '.' || clean.back() == ' '))
             clean.pop_back();
+        // A stem of nothing but dots and spaces leaves the extension alone, a hidden file.
+        if (clean.empty())
+            clean = "download";
         clean += ext;
     }
     return clean.empty() ? "download" : clean;

@@ -8,9 +8,11 @@ bool IsControl(unsigned char c) {
 } // namespace
 
 std::string WholeAddress(std::string_view address) {
-    while (!address.empty() && IsControl(static_cast<unsigned char>(address.front())))
+    // The engine drops C0 controls at either end; a DEL there is no control to it, so it is
+    // escaped like one inside.
+    while (!address.empty() && static_cast<unsigned char>(address.front()) < 0x20)
         address.remove_prefix(1);
-    while (!address.empty() && IsControl(static_cast<unsigned char>(address.back())))
+    while (!address.empty() && static_cast<unsigned char>(address.back()) < 0x20)
         address.remove_suffix(1);
     std::string out;
     out.reserve(address.size());

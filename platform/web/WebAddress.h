@@ -6,7 +6,8 @@
 
 // The address with nothing in it that could cut or split it on the way: a control character
 // inside (a NUL, which ends a C string; CR or LF, which end a request line; the others and
-// DEL) is percent-encoded, and those at either end are dropped, as the engine drops them.
+// DEL) is percent-encoded, and the C0 controls at either end are dropped, as the engine drops
+// them.
 // Everything else, spaces included, is left as written.
 std::string WholeAddress(std::string_view address);
 

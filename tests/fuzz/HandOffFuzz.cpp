@@ -4,6 +4,8 @@
 
 #include "FuzzCheck.h"
 
+#include <algorithm>
+
 #include "launcher/HandOff.h"
 #include "platform/web/WebAddress.h"
 
@@ -29,8 +31,12 @@ void CheckHandOff(const THandOff &h, std::string_view url, bool before) {
     FUZZ_CHECK(!h.Steps.empty());
     FUZZ_CHECK(IsWebAddress(h.Address));
     FUZZ_CHECK(h.Address.find_first_of(std::string_view("\0\r\n", 3)) == std::string::npos);
-    if (h.Rule != THandOffRule::LoadGameRequest && h.Rule != THandOffRule::LoadGameUrl &&
-        url.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos)
+    // Only a control character (escaped inside, dropped at the ends) changes an address that is
+    // handed over whole.
+    const bool plain = std::none_of(url.begin(), url.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (h.Rule != THandOffRule::LoadGameRequest && h.Rule != THandOffRule::LoadGameUrl && plain)
         FUZZ_CHECK(h.Address == url);
 }
 

@@ -10,11 +10,6 @@ namespace {
 bool HasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
-
-bool HasNul(std::string_view s) {
-    return s.find('\0') != std::string_view::npos;
-}
-
 // Header text made only of whole "Name: value" CRLF lines.
 bool WellFormed(std::string_view text) {
     while (!text.empty()) {
@@ -52,9 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // value from a page cannot add headers of its own. What can be written is read back as
     // written, after the others.
     std::string added = text;
-    const bool writable = !f[1].empty() && f[1].find(':') == std::string::npos &&
-                          !HasLineBreak(f[1]) && !HasLineBreak(f[2]) && !HasNul(f[2]) &&
-                          !f[2].starts_with(' ');
+    const bool writable = IsHeaderName(f[1]) && IsHeaderValue(f[2]) && !f[2].starts_with(' ');
     const bool wasAdded = AddRequestHeader(added, f[1], f[2]);
     FUZZ_CHECK(added.starts_with(text));
     if (!wasAdded)

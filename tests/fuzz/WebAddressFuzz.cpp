@@ -2,6 +2,8 @@
 
 #include "FuzzCheck.h"
 
+#include <algorithm>
+
 #include "platform/web/WebAddress.h"
 
 namespace {
@@ -29,13 +31,23 @@ bool ReadsAsWebScheme(std::string_view address) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view address = fuzz::Bytes(data, size);
 
-    // Only ASCII reaches the engine, each other byte as its escape, the rest as written.
+    // Only ASCII reaches the engine, each other byte and each control character inside as its
+    // escape (the C0 controls at either end dropped), the rest as written.
     const std::string engine = EngineAddress(address);
+    const auto control = [](char ch) {
+        return static_cast<std::uint8_t>(ch) < 0x20 || static_cast<std::uint8_t>(ch) == 0x7F;
+    };
+    const auto c0 = [](char ch) { return static_cast<std::uint8_t>(ch) < 0x20; };
+    std::string_view inner = address;
+    while (!inner.empty() && c0(inner.front()))
+        inner.remove_prefix(1);
+    while (!inner.empty() && c0(inner.back()))
+        inner.remove_suffix(1);
     std::string expected;
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char ch : address) {
+    for (const char ch : inner) {
         const auto c = static_cast<std::uint8_t>(ch);
-        if (c < 0x80) {
+        if (c < 0x80 && !control(ch)) {
             expected += ch;
         } else {
             expected += '%';
@@ -48,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The scheme is judged the same before and after, and as the engine reads it.
     FUZZ_CHECK(IsWebAddress(address) == ReadsAsWebScheme(address));
-    FUZZ_CHECK(IsWebAddress(engine) == IsWebAddress(address));
+    // (A control character inside the scheme is escaped there, and then it is no scheme the
+    // engine reads; the hand-off refuses such an address.)
+    if (std::none_of(inner.begin(), inner.end(), control))
+        FUZZ_CHECK(IsWebAddress(engine) == IsWebAddress(address));
     return 0;
 }
