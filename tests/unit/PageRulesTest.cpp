@@ -3,7 +3,6 @@
 #include "platform/web/DialogBudget.h"
 #include "platform/web/DownloadJob.h"
 #include "platform/web/Downloads.h"
-#include "tests/fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -132,9 +132,16 @@ struct TFakePlayer : IDownloadPresenter {
 
 class DownloadJobTest : public testing::Test {
 protected:
-    // The downloads folder does not exist until a job makes it; its parent is the test's own,
-    // so tests running side by side never share one.
-    void SetUp() override { Folder = Parent / "downloads"; }
+    // The downloads folder does not exist until a job makes it. Its name is drawn at random,
+    // so tests running side by side in processes of their own never share one (these tests
+    // also run on Windows, which has no mkdtemp).
+    void SetUp() override {
+        std::random_device random;
+        Folder = fs::temp_directory_path() / ("tarvessa-download-job-" + std::to_string(random()) +
+                                              "-" + std::to_string(random()));
+        fs::remove_all(Folder);
+    }
+    void TearDown() override { fs::remove_all(Folder); }
 
     struct TStarted {
         std::shared_ptr<TFakeTransfer> Transfer;
@@ -160,7 +167,6 @@ protected:
         return names;
     }
 
-    TempFolder Parent{"download-job"};
     fs::path Folder;
     TFakePlayer Player;
 };
