@@ -57,22 +57,6 @@ std::string EdgePage(bool takesWheel) {
 
 using gui::Rgb;
 
-// The visible popup menu's screen position, if one is up.
-std::optional<TPoint> ShownMenuAt() {
-    std::optional<TPoint> at;
-    GList *all = gtk_window_list_toplevels();
-    for (GList *l = all; l; l = l->next) {
-        GtkWidget *w = GTK_WIDGET(l->data);
-        if (!gtk_widget_get_visible(w) || !GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(w))))
-            continue;
-        int x = 0, y = 0;
-        gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
-        at = TPoint{x, y};
-    }
-    g_list_free(all);
-    return at;
-}
-
 // The exit question as it shows over the full-screen window: kept in a screenshot, then
 // answered No.
 struct ExitQuestion {
@@ -328,11 +312,11 @@ TEST_F(FullScreenTest, F9FromFullScreenHidesToTheTrayAndComesBackFullScreen) {
     Focus();
     gui::Xdo("key Menu");
     std::optional<TPoint> menu;
-    EXPECT_TRUE(gui::WaitUntil([&] { return (menu = ShownMenuAt()).has_value(); }))
+    EXPECT_TRUE(gui::WaitUntil([&] { return (menu = gui::ShownMenuAt()).has_value(); }))
         << "the Menu key opened no menu in full screen";
     gui::Screenshot("menu-in-full-screen");
     gui::Xdo("key Escape");
-    EXPECT_TRUE(gui::WaitUntil([] { return !ShownMenuAt(); }));
+    EXPECT_TRUE(gui::WaitUntil([] { return !gui::ShownMenuAt(); }));
 
     // The desktop's close asks the exit question over the full screen; No keeps it so.
     ExitQuestion question;

@@ -211,22 +211,6 @@ TEST_F(GameKeysTest, F9HidesTheWindowIntoTheTrayAndTheIconBringsItBack) {
     EXPECT_TRUE(gui::WaitUntil([&] { return trayIcons().empty(); }));
 }
 
-// The visible popup menu's screen position, if one is up.
-std::optional<TPoint> ShownMenuAt() {
-    std::optional<TPoint> at;
-    GList *all = gtk_window_list_toplevels();
-    for (GList *l = all; l; l = l->next) {
-        GtkWidget *w = GTK_WIDGET(l->data);
-        if (!gtk_widget_get_visible(w) || !GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(w))))
-            continue;
-        int x = 0, y = 0;
-        gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
-        at = TPoint{x, y};
-    }
-    g_list_free(all);
-    return at;
-}
-
 TEST_F(GameKeysTest, MenuOpensOffTheMinimiseButtonAndResetsTheWindow) {
     Open("/game/empty", "Empty");
     Form2->SetWindowMode(smMaximized);
@@ -234,7 +218,7 @@ TEST_F(GameKeysTest, MenuOpensOffTheMinimiseButtonAndResetsTheWindow) {
     const TPoint menu = Form2->GraphicControl14->ClientToScreen({15, 15});
     gui::ClickAt(menu.x, menu.y);
     std::optional<TPoint> at;
-    ASSERT_TRUE(gui::WaitUntil([&] { return (at = ShownMenuAt()).has_value(); })) << "no menu";
+    ASSERT_TRUE(gui::WaitUntil([&] { return (at = gui::ShownMenuAt()).has_value(); })) << "no menu";
     gui::Pump(300ms);
     gui::Screenshot("window-menu");
     const TPoint min = Form2->GraphicControl13->ClientOrigin();

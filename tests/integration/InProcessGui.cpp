@@ -8,6 +8,8 @@
 #include "tests/integration/Desktop.h"
 #include "tests/integration/GuiTest.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -73,6 +75,25 @@ void OwnBusEnvironment::BeforeBackend() {
 }
 void OwnBusEnvironment::BeforeCleanup() {
     FBus.reset();
+}
+
+} // namespace gui
+
+namespace gui {
+
+std::optional<TPoint> ShownMenuAt() {
+    std::optional<TPoint> at;
+    GList *all = gtk_window_list_toplevels();
+    for (GList *l = all; l; l = l->next) {
+        GtkWidget *w = GTK_WIDGET(l->data);
+        if (!gtk_widget_get_visible(w) || !GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(w))))
+            continue;
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(w), &x, &y);
+        at = TPoint{x, y};
+    }
+    g_list_free(all);
+    return at;
 }
 
 } // namespace gui

@@ -5,6 +5,7 @@
 // once. A binary adds one with gui::AddInProcessEnvironment, or derives from it for set-up of
 // its own around the backend.
 
+#include "platform/Types.h"
 #include "platform/gtk/GtkBackend.h"
 #include "tests/loopback/LoopbackServer.h"
 
@@ -47,6 +48,9 @@ private:
     TGtkBackendOptions FOptions;
     std::string FHome;
 };
+
+// The screen position of this process's visible popup menu, if one is up.
+std::optional<TPoint> ShownMenuAt();
 
 // An in-process environment on a session bus of its own with no tray on it, made before
 // anything could look for the desktop's.

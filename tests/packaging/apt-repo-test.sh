@@ -91,14 +91,7 @@ mkdir -p "$cache/debs"
 exec 8>"$cache/.run.lock"
 flock 8
 root="$work/root"
-mkdir "$root"
-tar -C "$root" --numeric-owner -xf "$base"
-cat >"$root/etc/apt/sources.list" <<EOF
-deb http://deb.debian.org/debian bookworm main
-deb http://deb.debian.org/debian bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
-EOF
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+unpack_debian_root "$root" "$base"
 mkdir -p "$root/home/player" "$root/tmp/out"
 mkdir -m 700 "$root/tmp/player-runtime"
 cp "$deb_n" "$root/tmp/"

@@ -35,16 +35,7 @@ flock 8
 work=$(mktemp -d /var/tmp/tarvessa-deb-test.XXXXXX)
 trap 'rm -rf --one-file-system "$work"' EXIT
 root="$work/root"
-mkdir "$root"
-tar -C "$root" --numeric-owner -xf "$base"
-
-# The same suites as this machine, so the versions the package was linked against exist.
-cat >"$root/etc/apt/sources.list" <<EOF
-deb http://deb.debian.org/debian bookworm main
-deb http://deb.debian.org/debian bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
-EOF
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+unpack_debian_root "$root" "$base"
 # The player's home. The program runs as root there: inside a chroot the kernel refuses the
 # user namespace that the web engine's sandbox needs for an ordinary user, and root's sandbox
 # needs none. Its XDG folders point into the player's home, as a desktop session's would.

@@ -30,14 +30,7 @@ flock 8
 work=$(mktemp -d /var/tmp/tarvessa-demo-test.XXXXXX)
 trap 'rm -rf --one-file-system "$work"' EXIT
 root="$work/root"
-mkdir "$root"
-tar -C "$root" --numeric-owner -xf "$base"
-cat >"$root/etc/apt/sources.list" <<EOF
-deb http://deb.debian.org/debian bookworm main
-deb http://deb.debian.org/debian bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
-EOF
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+unpack_debian_root "$root" "$base"
 # The project as it stands (committed or not), without build folders.
 mkdir -p "$root/srv/project"
 if git -C "$src" rev-parse --show-toplevel >/dev/null 2>&1; then

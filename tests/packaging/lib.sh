@@ -25,3 +25,17 @@ same_colour() {
     [ "${d#-}" -le 6 ] || return 1
   done
 }
+
+# A Debian root of the test's own at ROOT, unpacked from the cached BASE tarball, with the same
+# suites as this machine (so the versions the package was linked against exist) and its name
+# resolution.
+unpack_debian_root() { # root base
+  mkdir "$1"
+  tar -C "$1" --numeric-owner -xf "$2"
+  cat >"$1/etc/apt/sources.list" <<SOURCES
+deb http://deb.debian.org/debian bookworm main
+deb http://deb.debian.org/debian bookworm-updates main
+deb http://deb.debian.org/debian-security bookworm-security main
+SOURCES
+  cp /etc/resolv.conf "$1/etc/resolv.conf"
+}
