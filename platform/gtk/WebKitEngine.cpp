@@ -387,7 +387,7 @@ private:
             if (self->FEvents &&
                 self->FWheelGate.Reported(std::uint64_t(g_get_monotonic_time() / 1000))) {
                 const int direction = report->ZoomIn ? 1 : -1;
-                Application->SafeCall([&] { self->FEvents->ZoomWheel(direction); });
+                self->Raise([&] { self->FEvents->ZoomWheel(direction); });
             }
             return;
         }
@@ -597,13 +597,13 @@ private:
     static gboolean OnEnterFullScreen(WebKitWebView *, TBrowserPeer *self) {
         self->FPageFullScreen = true;
         if (self->FEvents)
-            Application->SafeCall([&] { self->FEvents->PageFullScreenChanged(true); });
+            self->Raise([&] { self->FEvents->PageFullScreenChanged(true); });
         return FALSE;
     }
     static gboolean OnLeaveFullScreen(WebKitWebView *, TBrowserPeer *self) {
         self->FPageFullScreen = false;
         if (self->FEvents)
-            Application->SafeCall([&] { self->FEvents->PageFullScreenChanged(false); });
+            self->Raise([&] { self->FEvents->PageFullScreenChanged(false); });
         return FALSE;
     }
     // A Ctrl+wheel turn over the view; the page has it next, and the wheel script reports

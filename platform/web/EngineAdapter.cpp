@@ -3,8 +3,11 @@
 #include "platform/Forms.h"
 
 void TWebEngineAdapter::Raise(const std::function<void()> &f) const {
-    if (!FEvents)
-        return;
+    if (FEvents)
+        Safely(f);
+}
+
+void TWebEngineAdapter::Safely(const std::function<void()> &f) {
     if (Application)
         Application->SafeCall(f);
     else

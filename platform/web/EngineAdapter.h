@@ -21,6 +21,8 @@ protected:
     // Runs f, which raises events, unless nobody listens; what a handler throws is the
     // application's to report (Application->SafeCall), never the engine's to unwind through.
     void Raise(const std::function<void()> &f) const;
+    // Runs f, which asks or shows the player something, the same safe way, listener or not.
+    static void Safely(const std::function<void()> &f);
 
     // The view's top frame, and a frame the engine names by id (never one a page names).
     TWebFrame TopFrame() const { return TWebFrame{this, true, {}}; }

@@ -206,10 +206,7 @@ void TWebView2Engine::ScriptDialog(const TWebView2Dialog &dialog, TWebView2Dialo
         if (DialogBox())
             given = DialogBox()(question);
     };
-    if (Application)
-        Application->SafeCall(ask);
-    else
-        ask();
+    Safely(ask);
     answer.Accepted = given.Accepted;
     answer.Text = given.Text;
     FDialogs.Answered(turn, given.StopMore);

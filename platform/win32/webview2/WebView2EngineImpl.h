@@ -109,14 +109,8 @@ private:
 
     void ScriptDialog(const TWebView2Dialog &dialog, TWebView2DialogAnswer &answer) override;
 
-    // What the player is asked or shown for a download: a handler's exception must not
-    // unwind through the runtime's call.
-    template <class F> static void Safely(F &&f) {
-        if (Application)
-            Application->SafeCall(std::forward<F>(f));
-        else
-            f();
-    }
+    // What the player is asked or shown for a download goes through Safely: a handler's
+    // exception must not unwind through the runtime's call.
 
     void DownloadStarting(const TWebView2Download &d, TWebView2DownloadAnswer &answer) override;
     void DownloadProgress(int id, long long received, long long total) override;
